@@ -1,0 +1,42 @@
+// The process entry every program shares (the game, vxtool, tests) and the engine's orderly
+// shutdown.
+#include "engine/internal.h"
+#include "engine/platform/platform.h"
+#include "engine/vantrex.h"
+
+namespace vx {
+
+static VString commandLine;
+
+int RunProgram(int argc, char** argv, void (*gameMain)())
+{
+    // The command line is what follows the program's name, arguments separated by one space.
+    VString line;
+    for (int i = 1; i < argc; i++) {
+        if (i > 1)
+            Append(line, ' ');
+        Append(line, VString(argv[i]));
+    }
+    commandLine = line;
+
+    if (gameMain)
+        gameMain();
+
+    ShutdownEngine();
+    return 0;
+}
+
+VString AppCommandLine()
+{
+    return commandLine;
+}
+
+void ShutdownEngine()
+{
+    DestroyBufferRegistry();
+    DestroyFileRegistry();
+    CloseDebugLog();
+    plat::RemoveTempFolder();
+}
+
+}  // namespace vx

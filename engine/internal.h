@@ -1,0 +1,44 @@
+// Engine-internal hooks between modules: what one module must ask of another that the game
+// never calls. Not part of the game's interface.
+#pragma once
+
+#include "engine/platform/platform.h"
+
+#include <cstdint>
+
+namespace vx {
+
+// Lifetime of the registries, called by ShutdownEngine in its fixed order.
+void DestroyBufferRegistry();   // Free every memory buffer; handles start again at 1
+void DestroyFileRegistry();     // Delete temporary files, close every stream and folder listing
+void CloseDebugLog();           // Close the log; the next line starts a new, empty log
+
+// Window (window.cpp)
+void CreateDXWindow(int width, int height, int displayMode, uint8_t boxes);  // Open the window or fail fatally
+void DestroyDXWindow();         // Close the window and stop its one-second timer
+bool WindowExists();
+int WindowProc(const plat::Message& message);  // Act on one message
+uint8_t& ActiveFlag();          // 1 while the window is usable
+uint8_t& RestoreFlag();         // 1 once the device must be restored
+const char* WindowTitle();
+
+// Input (input.cpp), fed by the window procedure and the frame step
+void KeyMessage(bool down, int code);
+void PointerMessage(int x, int y);
+void ReadMouseDevice();         // Take this frame's mouse reading and button mask
+void OpenControllers();         // List the attached controllers
+void CloseControllers();
+
+// Frame step and timer
+void CountFrame();              // One more frame for the frames-per-second count
+void SecondTick();              // The one-second tick: frames per second = frames counted
+uint32_t FrameStepCount();      // Frame steps since the program started
+bool ProgramEnding();           // The last frame step ended on a quit message
+
+// Device objects that a lost device takes with it (render targets, fonts)
+void ReleaseTargetImages();
+bool RestoreTargetImages();     // False when a target cannot be rebuilt
+void ReleaseFonts();
+void RecreateFonts();
+
+}  // namespace vx

@@ -1,0 +1,34 @@
+// The headless backend's own controls, for tests and for the VANTREX_HEADLESS test hook: no
+// window, no audio device, a virtual clock, scripted input, presented frames kept in memory.
+#pragma once
+
+#include "engine/platform/platform.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// Makes the headless backend the current one, playing the given script (see the README's
+// testing section for its format). Returns false, with a reason in error, when a line is bad.
+bool StartHeadless(const std::string& script, std::string* error);
+
+// Virtual clock: the counter has 1e9 ticks per second and moves forward by HEADLESS_READ_STEP ticks on
+// every reading, so a loop that waits by reading the clock always gets there.
+constexpr uint64_t HEADLESS_READ_STEP = 10000;
+
+// The display modes the headless monitor reports (replaces the default list).
+void SetHeadlessDisplayModes(const std::vector<DisplayMode>& modes);
+
+// What has been presented so far.
+int HeadlessFramesPresented();
+// The last presented frame (ARGB, rows top down, width x height), empty before the first.
+const std::vector<uint32_t>& HeadlessLastFrame(int* width, int* height);
+
+// True while a window is open, and whether the pointer is shown and what the title says.
+bool HeadlessWindowOpen();
+bool HeadlessPointerShown();
+const std::string& HeadlessTitle();
+
+}  // namespace plat

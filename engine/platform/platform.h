@@ -1,0 +1,150 @@
+// The platform seam: everything the engine asks of the operating system.
+//
+// Engine modules include this header and nothing else from platform/. Two kinds of faces live
+// here: the backend table (clock, window, input, audio, message box), whose entries differ
+// between the desktop backend and the headless test backend, and the file system face, which is
+// POSIX on every backend.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace plat {
+
+//------------------------------------------------------------------------------------------------
+// Backend table
+//------------------------------------------------------------------------------------------------
+
+// A window message as the window procedure receives it, with the Windows message numbers and
+// parameter layouts (virtual-key code in wParam for keys; client x in the low and y in the high
+// 16 bits of lParam for mouse moves; for WM_ACTIVATE the low word of wParam is 0 deactivated,
+// 1 activated, and the high word is non-zero when minimised).
+struct Message {
+    uint32_t message;
+    uint32_t wParam;
+    uint32_t lParam;
+};
+
+enum : uint32_t {
+    WM_ACTIVATE = 0x0006,
+    WM_PAINT = 0x000F,
+    WM_CLOSE = 0x0010,
+    WM_QUIT = 0x0012,
+    WM_SETCURSOR = 0x0020,
+    WM_KEYDOWN = 0x0100,
+    WM_KEYUP = 0x0101,
+    WM_TIMER = 0x0113,
+    WM_MOUSEMOVE = 0x0200,
+};
+
+// What the mouse did since the previous reading: relative movement, wheel, and eight button
+// bytes with the high bit set while a button is held (0 left, 1 right, 2 middle).
+struct MouseReading {
+    int32_t x, y, wheel;
+    uint8_t buttons[8];
+};
+
+// One game controller as listed at start-up.
+struct ControllerInfo {
+    char name[260];
+    uint8_t deviceType;       // 0x15 gamepad, 0x14 joystick, 0x16 driving, 0x17 flight
+};
+
+// A controller reading: axes 0..65535 (centre 32767), point-of-view hats in hundredths of a
+// degree clockwise from north or 0xFFFFFFFF when centred, button bytes with the high bit set.
+struct ControllerState {
+    int32_t x, y, z, rx, ry, rz;
+    int32_t slider[2];
+    uint32_t pov[4];
+    uint8_t buttons[128];
+};
+
+// One display mode the monitor offers; format in Direct3D 9 numbering (21 A8R8G8B8,
+// 22 X8R8G8B8, 23 R5G6B5, 24 X1R5G5B5, 25 A1R5G5B5).
+struct DisplayMode {
+    uint32_t width, height, refreshRate, format;
+};
+
+struct Backend {
+    const char* name;
+
+    // Ticks per second of the high-resolution counter; fixed for the life of the process.
+    uint64_t (*CounterFrequency)();
+    // The high-resolution counter now. Never goes backwards.
+    uint64_t (*CounterNow)();
+    // Milliseconds since some fixed point, wrapping at 2^32.
+    uint32_t (*Milliseconds)();
+    // Sleeps the calling thread (the headless backend only moves its virtual clock).
+    void (*Sleep)(uint32_t milliseconds);
+    // Seconds since 1970-01-01 UTC. Headless runs answer a fixed time so a run is reproducible.
+    int64_t (*CalendarTime)();
+    // Shows a modal box with a caption, a text and one OK button; returns when it is closed.
+    // Without a display the text goes to stderr.
+    void (*ShowFatalBox)(const char* caption, const char* text);
+
+    // Opens the one window: full screen (scaled, letterboxed) or windowed with a client area of
+    // width x height. False when no window can be made.
+    bool (*OpenWindow)(int width, int height, bool fullScreen, const char* title);
+    // Closes the window if there is one.
+    void (*CloseWindow)();
+    // Changes the title and the icon (ARGB pixels, rows top down) of the window.
+    void (*SetTitle)(const char* title);
+    void (*SetIcon)(const uint32_t* argb, int width, int height);
+    // Shows or hides the system pointer over the window at once.
+    void (*ShowPointer)(bool visible);
+    // Moves the system pointer to a client position (no mouse-move message results).
+    void (*WarpPointer)(int x, int y);
+    // Turns the system's pending events into window messages (PostMessage). frame counts the
+    // frame steps so far; the headless backend plays its script by it.
+    void (*PollEvents)(uint32_t frame);
+    // Reads the mouse since the previous reading. False when the mouse cannot be read.
+    bool (*ReadMouse)(MouseReading* reading);
+    // Lists attached controllers (at most max); returns the count.
+    int (*ListControllers)(ControllerInfo* list, int max);
+    // Reads controller i. False when it cannot be read.
+    bool (*ReadController)(int i, ControllerState* state);
+    // Puts a finished frame (ARGB, pitch in bytes) on the screen.
+    void (*Present)(const uint32_t* pixels, int width, int height, int pitch);
+    // Lists the display modes of the monitor (at most max); returns the count.
+    int (*ListDisplayModes)(DisplayMode* modes, int max);
+    // The name of the graphics adapter.
+    const char* (*AdapterName)();
+};
+
+// The backend of this process: headless when VANTREX_HEADLESS is set, else the desktop one.
+const Backend& Current();
+
+//------------------------------------------------------------------------------------------------
+// The message queue of the window (shared by every backend)
+//------------------------------------------------------------------------------------------------
+
+// Appends a message; backends call it from PollEvents, the engine for WM_QUIT.
+void PostMessage(const Message& message);
+// Looks at the next message without taking it. False when the queue is empty.
+bool PeekMessage(Message* message);
+// Takes the next message. False when the queue is empty.
+bool TakeMessage(Message* message);
+// Empties the queue.
+void ClearMessages();
+
+// Backends call this when the window is minimised (true) or shown again (false): a minimised
+// full-screen window loses the graphics device until the engine resets it.
+void WindowMinimised(bool minimised);
+
+//------------------------------------------------------------------------------------------------
+// Files and folders (POSIX underneath)
+//------------------------------------------------------------------------------------------------
+
+// Turns a path as the engine receives it ("Data\mv.sav") into the path to hand to the system:
+// '\' becomes '/', and each component that does not exist as written is replaced by an existing
+// entry of the same folder that matches it without regard to letter case. Components that match
+// nothing are kept as written, so a file about to be created keeps its given name.
+std::string ResolvePath(const char* path);
+
+// The process's private temporary folder (made on first use with mode 0700 under $TMPDIR or
+// /tmp), its path ending with '/'. Empty when it cannot be made.
+const std::string& TempFolder();
+// Removes the private temporary folder with everything in it; the next TempFolder makes a new one.
+void RemoveTempFolder();
+
+}  // namespace plat

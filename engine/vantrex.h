@@ -1,0 +1,257 @@
+// Vantrex: a small 2D game engine.
+//
+// The one header a game includes. Every operation is a plain function in namespace vx, over
+// integer handles into engine-wide registries (0 means "nothing was made"). Failures come back
+// as a 0 handle, 0, -1 or an empty text; nothing throws across this interface.
+#pragma once
+
+#include <cstdint>
+
+namespace vx {
+
+//------------------------------------------------------------------------------------------------
+// Text: the engine's string (one exact-size, zero-terminated heap block, value semantics)
+//------------------------------------------------------------------------------------------------
+
+class VString {
+public:
+    VString();                              // Make the empty text ""
+    VString(const char* text);              // Copy zero-terminated bytes (null gives "")
+    VString(const VString& other);          // Copy into a new block
+    VString& operator=(const VString& other);  // Copy, then free the old block
+    ~VString();                             // Free the block
+
+    const char* c_str() const { return text ? text : ""; }  // Address of the bytes
+
+    char* text;                             // The block: length + 1 bytes, last one 0
+};
+
+VString FilledString(int n, uint8_t byte);      // Make max(n, 1) copies of a byte
+char* CharAt(const VString& s, int i);          // Address of byte i (unchecked)
+void SetCharAt(VString& s, int i, uint8_t byte); // Write byte i (unchecked)
+
+VString Concat(const VString& a, const VString& b);  // Join two texts (at most 255 bytes)
+void Append(VString& s, const VString& b);      // Append a text in place, no limit
+void Append(VString& s, char ch);               // Append one byte in place
+int Len(const VString& s);                      // Count the bytes before the zero byte
+VString Left(const VString& s, int n);          // First n bytes, n clamped to 0..Len
+VString Right(const VString& s, int n);         // Last n bytes, n clamped to 0..Len
+VString Mid(const VString& s, int start, int count);  // Up to count bytes from start
+int Instr(const VString& s, const VString& sub, int start);  // Distance of sub from start, or -1
+VString Replace(const VString& s, const VString& find, const VString& with);  // Replace every occurrence
+VString Upper(VString& s);                      // Upper-case s in place and return a copy
+VString Upper(const VString& s);                // Upper-cased copy of a constant text
+VString Lower(VString& s);                      // Lower-case s in place and return a copy
+VString Lower(const VString& s);                // Lower-cased copy of a constant text
+VString Trim(const VString& s);                 // Drop leading and trailing spaces (at most 100 bytes)
+VString LSet(const VString& s, int n);          // Cut or pad on the right to n bytes (at most 100)
+VString RSet(const VString& s, int n);          // Last n bytes, padded on the left (at most 100)
+VString StringOf(const VString& s, int count);  // Repeat s count times
+VString Chr(uint8_t byte);                      // One-byte text
+int Asc(const VString& s);                      // First byte as a signed value, 0 for ""
+int Val(const VString& s);                      // Leading decimal integer, 0 when none
+VString Str(int32_t value);                     // Decimal text
+VString StrU(uint32_t value);                   // Unsigned decimal text
+VString StrF(float value);                      // "%f" text
+VString Hex(uint32_t value);                    // "0x%X" text
+VString Bin(uint32_t value);                    // Base-2 digits, "0" for 0
+int TextEquals(const VString& a, const VString& b);  // 1 when the bytes are equal
+
+inline VString operator+(const VString& a, const VString& b) { return Concat(a, b); }
+inline bool operator==(const VString& a, const VString& b) { return TextEquals(a, b) != 0; }
+
+//------------------------------------------------------------------------------------------------
+// Random numbers (MT19937) and angle helpers in degrees
+//------------------------------------------------------------------------------------------------
+
+void SeedRnd(uint32_t seed);                    // Seed the generator
+int Rand(int low, int high);                    // Integer in [low, high); low when equal (no draw)
+double Rnd(float low, float high);              // Float in [low, high)
+double RndScale(float x);                       // Float in [0, x); 0 when x is 0
+double SinDegInt(int angle);                    // Sine of whole degrees
+double SinDeg(float angle);                     // Sine of degrees
+double CosDeg(float angle);                     // Cosine of degrees
+double SinRad(float angle);                     // Sine of radians
+double CosRad(float angle);                     // Cosine of radians
+float AbsF(float x);                            // Absolute value
+
+//------------------------------------------------------------------------------------------------
+// Files, folders and special paths (handles 1..256). Paths may use '\' and any letter case.
+//------------------------------------------------------------------------------------------------
+
+int FileOpenRead(const VString& path);          // Open for reading ("rb")
+int FileOpenUpdate(const VString& path);        // Open an existing file for reading and writing
+int FileCreate(const VString& path);            // Create or truncate for writing and reading
+int FileCreateTemp(const VString& name);        // Create a file in the temporary folder, deleted at shutdown
+int FileCreateTempUnique();                     // Create a uniquely named "VTX" file in the temporary folder
+void FileClose(int handle);                     // Close (a temporary file keeps its slot and name)
+int FolderOpen(const VString& path);            // Start listing a folder
+VString FolderNext(int handle);                 // Next name in the folder, "" at the end
+void FolderClose(int handle);                   // End the listing and free the slot
+
+int FileReadByte(int handle);                   // Read an unsigned byte
+int FileReadShort(int handle);                  // Read an unsigned 16-bit value
+int FileReadInt(int handle);                    // Read a signed 32-bit value
+float FileReadFloat(int handle);                // Read a 32-bit float
+void FileWriteByte(int handle, int value);      // Write one byte
+void FileWriteShort(int handle, int value);     // Write 16 bits, little-endian
+void FileWriteInt(int handle, int value);       // Write 32 bits, little-endian
+void FileWriteFloat(int handle, float value);   // Write a 32-bit float
+VString FileReadString(int handle);             // Read up to a zero byte
+void FileWriteString(int handle, const VString& s);  // Write the bytes and a zero byte
+VString FileReadLine(int handle);               // Read up to CR, LF or CR LF
+void FileWriteLine(int handle, const VString& s);    // Write the bytes and CR LF
+int FileReadBytes(void* destination, int handle, int offset, int count);  // Read into memory + offset
+void FileWriteBytes(const void* source, int handle, int offset, int count);  // Write from memory + offset
+int FileReadBuffer(int buffer, int handle, int offset, int count);  // Read into a memory buffer
+void FileWriteBuffer(int buffer, int handle, int offset, int count);  // Write from a memory buffer
+void FileSeek(int handle, int offset);          // Move to an offset from the start
+int FilePos(int handle);                        // The engine's byte position
+int FileEof(int handle);                        // 1 when the position has reached the size at open
+int FileAvail(int handle);                      // Bytes left before the size at open
+int FileSizeOpen(int handle);                   // Size of the file when it was opened
+VString FileName(int handle);                   // Path the handle was opened with
+
+int FileType(const VString& path);              // 0 missing, 1 file, 2 folder
+int FileSize(const VString& path);              // Length of a file, 0 when it cannot be opened
+void FileCopy(const VString& source, const VString& destination);  // Copy, replacing the destination
+void FileDelete(const VString& path);           // Delete a file
+void CreateFolder(const VString& path);         // Create one folder
+void DeleteFolder(const VString& path);         // Remove one empty folder
+VString CurrentFolder();                        // The process's current folder
+void ChangeFolder(const VString& path);         // Change the current folder
+void ExecFile(const VString& path);             // Replace this process with the program at path
+VString SpecialFolder(const VString& name);     // "tempdir", "appdir", "systemdir", "windowsdir"
+
+//------------------------------------------------------------------------------------------------
+// Memory buffers (handles 1..n, zero-filled byte blocks)
+//------------------------------------------------------------------------------------------------
+
+int BufferCreate(int size);                     // Make a zero-filled block
+void BufferFree(int handle);                    // Free a block; its slot is reused
+int BufferSize(int handle);                     // Size in bytes
+uint8_t* BufferData(int handle);                // Address of the first byte
+void BufferResize(int handle, int newSize);     // Resize, keeping the common bytes, zero-filling the rest
+void BufferCopy(int source, int sourceOffset, int destination, int destinationOffset, int count);  // Copy, overlap-safe
+void BufferWriteBytes(int handle, int offset, const void* source, int count);  // Copy memory in, cut to fit
+void BufferReadBytes(int handle, int offset, void* destination, int count);    // Copy out, cut to what is there
+int BufferReadByte(int handle, int offset);     // Read an unsigned byte
+int BufferReadWord(int handle, int offset);     // Read an unsigned 16-bit value
+int BufferReadInt(int handle, int offset);      // Read a signed 32-bit value
+float BufferReadFloat(int handle, int offset);  // Read a 32-bit float
+void BufferWriteByte(int handle, int offset, int value);    // Write one byte
+void BufferWriteWord(int handle, int offset, int value);    // Write 16 bits
+void BufferWriteInt(int handle, int offset, int value);     // Write 32 bits
+void BufferWriteFloat(int handle, int offset, float value); // Write a 32-bit float
+
+//------------------------------------------------------------------------------------------------
+// Log and fatal errors
+//------------------------------------------------------------------------------------------------
+
+void DebugLog(const VString& line);             // Append a line to "debug.log" (emptied on the first line of a run)
+[[noreturn]] void RuntimeError(const VString& message);  // Shut down, show the "Runtime Error" box, exit 1
+
+//------------------------------------------------------------------------------------------------
+// Window
+//------------------------------------------------------------------------------------------------
+
+int PumpMessages();                             // Handle one message: 0 none waiting, 1 handled, 2 quit
+void SetWindowTitle(const VString& title);      // Title of the window (79 characters kept)
+void SetWindowIcon(int resource);               // Icon from the executable's embedded icon table
+void AddIconResource(int number, const uint32_t* argb, int width, int height);  // Embed one size of an icon
+void HidePointer();                             // Hide the system pointer over the window
+void ShowPointer();                             // Show the system pointer again
+
+//------------------------------------------------------------------------------------------------
+// Graphic mode, device and scene
+//------------------------------------------------------------------------------------------------
+
+uint8_t SetGraphicMode(int width, int height, int depth, int displayMode, uint8_t boxes);  // Window + device + 2D state (1 full screen, 2 windowed)
+uint8_t SetGraphicMode3D(int width, int height, int depth, int displayMode, uint8_t boxes); // The same, for a 3D camera
+void OpenScene();                               // Begin the frame's scene unless one is open
+void ClearScreen();                             // Clear the target with the clear colour
+int Flip();                                     // End the scene and present; 0 when no scene was open
+void SetClearColor(uint32_t argb);              // Clear colour as packed ARGB
+void SetClearRGB(uint8_t red, uint8_t green, uint8_t blue);  // Opaque clear colour
+void SetTextureFilter(int type);                // 0 point, 1 bilinear, 2 trilinear
+void SetZWrite(int flag);                       // Depth writes on or off
+void SetBlend(int source, int destination);     // Blend factors (Direct3D 9 numbering)
+void SetDrawViewport(int x, int y, int width, int height);  // Drawing viewport
+void SetRenderState(uint32_t state, uint32_t value);         // Set a render state and cache it
+void SetRenderStateCached(uint32_t state, uint32_t value);   // Set it only if it differs from the cache
+void SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value);        // Set and cache
+void SetTextureStageStateCached(uint32_t stage, uint32_t type, uint32_t value);  // Only if it differs
+void SetSamplerState(uint32_t type, uint32_t value);         // Set on samplers 0 and 1 and cache
+void SetSamplerStateCached(uint32_t type, uint32_t value);   // Only if it differs
+int ScreenWidth();                              // Viewport width
+int ScreenHeight();                             // Viewport height
+int ScreenDepth();                              // 16 or 32
+int GraphicModeCount();                         // Number of listed display modes
+int GraphicModeWidth(int i);                    // Width of mode i, 0 past the end
+int GraphicModeHeight(int i);                   // Height of mode i
+int GraphicModeRefresh(int i);                  // Refresh rate of mode i
+int GraphicModeExists(int width, int height, int depth);  // 1 when such a mode is listed
+VString VideoCardName();                        // The adapter's description
+uint32_t TextureMemory();                       // Available texture memory in bytes
+
+//------------------------------------------------------------------------------------------------
+// Frame step and timing
+//------------------------------------------------------------------------------------------------
+
+int FrameStep();                                // Messages, restore, input, sound; 0 ends the loop
+double FrameTimer(int command);                 // 0 reset, 1 start, 2 stop, 3 advance, 4 absolute, 5 app, 6 elapsed
+double ElapsedSeconds();                        // Seconds since the previous elapsed reading
+void ResetTimer();                              // Restart the timer
+int FramesPerSecond();                          // Frames counted in the last whole second
+uint32_t Millisecs();                           // The system's millisecond count
+void Delay(int milliseconds);                   // Sleep
+VString CurrentDate();                          // "07 MAR 2005"
+VString CurrentTime();                          // "13:05:59"
+
+//------------------------------------------------------------------------------------------------
+// Keyboard, mouse and game controllers
+//------------------------------------------------------------------------------------------------
+
+int KeyDown(int code);                          // 1 while a key (virtual-key code) is held
+int KeyHit(int code);                           // The key's flag, then cleared
+void FlushKeys();                               // Clear the key table and the key queue
+int WaitKey();                                  // Wait for a key-down; its code
+int GetChar();                                  // Next queued key as a character, 0 when none
+int MouseX();                                   // Pointer position
+int MouseY();
+int MouseXSpeed();                              // Relative movement of the last reading
+int MouseYSpeed();
+int MouseZSpeed();
+int MouseZ();                                   // Wheel total
+int MouseButtons();                             // Held buttons: bit 0 left, 1 right, 2 middle
+int MouseDown(int mask);                        // 1 when every button of the mask is held
+int MouseReleased(int mask);                    // 1 once when the mask stops being all held
+void FlushMouse();                              // Forget the held buttons until the next reading
+int WaitMouse();                                // Wait for a button; the mask
+void MoveMouse(int x, int y);                   // Move the pointer
+VString JoyName(int j);                         // Controller name
+int JoyType(int j);                             // 1 gamepad, 2 joystick/driving/flight, 0 other
+int JoyDown(int button, int j);                 // 1 while button (1-based) is held
+int JoyHit(int button, int j);                  // 1 once when the button is released
+int GetJoy(int j);                              // First held button (1..128) or 0
+int WaitJoy(int j);                             // Wait while any button is held
+float JoyX(int j);                              // Axes as -1 .. 1
+float JoyY(int j);
+float JoyZ(int j);
+float JoyXDir(int j);                           // Axes as -1, 0 or 1
+float JoyYDir(int j);
+float JoyZDir(int j);
+int JoyHat(int j);                              // First point-of-view value
+void UpdateJoys();                              // Read every controller now
+
+//------------------------------------------------------------------------------------------------
+// Process entry and engine lifetime
+//------------------------------------------------------------------------------------------------
+
+// Run a program on the engine: keep the command line, clear the key state, call gameMain, shut
+// the engine down. Every program's main calls this; returns the process exit code.
+int RunProgram(int argc, char** argv, void (*gameMain)());
+VString AppCommandLine();                       // The command line the program was started with
+void ShutdownEngine();                          // Release every registry and device; safe to call twice
+
+}  // namespace vx

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and then plays the game or runs the tests.
+#   ./setup.sh play   install, build, start Marivole
+#   ./setup.sh test   install, build, run the tests (plain and under ASan + UBSan)
+# Both are safe to repeat and quick when nothing changed.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(
+  build-essential cmake pkg-config   # compiler and build
+  zlib1g-dev                         # gzip streams
+  libgtest-dev                       # tests
+)
+
+install_missing() {
+  local missing=() p
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  echo "setup: installing ${missing[*]}"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# build FOLDER [cmake options...]
+build() {
+  local folder=$1
+  shift
+  [ -f "$folder/CMakeCache.txt" ] || cmake -S . -B "$folder" "$@"
+  cmake --build "$folder" -j2
+}
+
+case "${1:-}" in
+  play)
+    install_missing
+    build build
+    cd build/game
+    exec ./marivole
+    ;;
+  test)
+    install_missing
+    build build
+    ctest --test-dir build --output-on-failure -j2
+    build build-sanitize -DVANTREX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+    ctest --test-dir build-sanitize --output-on-failure -j2
+    ;;
+  *)
+    echo "usage: $0 play|test" >&2
+    exit 2
+    ;;
+esac

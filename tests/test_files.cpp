@@ -1,0 +1,452 @@
+// Files, folders and special paths: handles and their limit, the engine's own position and
+// size at open, line and text reading, little-endian values, buffers, temporary files, folder
+// listings and Windows-style paths resolved onto the Linux file system.
+
+#include "engine/internal.h"
+#include "engine/vantrex.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Each test runs in a fresh folder of its own, made current, and leaves no open entry behind.
+class Files : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vx::DestroyFileRegistry();
+        home_ = fs::current_path();
+        std::string pattern = (fs::temp_directory_path() / "vantrex_files_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = fs::canonical(pattern);
+        fs::current_path(folder_);
+    }
+
+    void TearDown() override {
+        vx::DestroyFileRegistry();
+        vx::DestroyBufferRegistry();
+        fs::current_path(home_);
+        fs::remove_all(folder_);
+    }
+
+    fs::path home_;
+    fs::path folder_;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Text(const vx::VString& s)
+{
+    return s.c_str();
+}
+
+TEST_F(Files, FileTypeTellsFilesFoldersAndMissingPaths)
+{
+    WriteFile("plain.txt", "x");
+    fs::create_directory("data");
+    WriteFile("data/mv.sav", "");
+    EXPECT_EQ(vx::FileType("plain.txt"), 1);
+    EXPECT_EQ(vx::FileType("data"), 2);
+    EXPECT_EQ(vx::FileType("DATA"), 2);
+    EXPECT_EQ(vx::FileType("Data\\MV.sav"), 1);
+    EXPECT_EQ(vx::FileType("missing"), 0);
+    EXPECT_EQ(vx::FileType("data\\missing.sav"), 0);
+}
+
+TEST_F(Files, CreatedFileIsAtItsEndAtOnce)
+{
+    int handle = vx::FileCreate("new.bin");
+    ASSERT_NE(handle, 0);
+    EXPECT_EQ(vx::FileEof(handle), 1);
+    EXPECT_EQ(vx::FileSizeOpen(handle), 0);
+    vx::FileWriteInt(handle, 7);
+    EXPECT_EQ(vx::FilePos(handle), 4);
+    EXPECT_EQ(vx::FileSizeOpen(handle), 0);  // The size stays the one seen at open
+    vx::FileClose(handle);
+    EXPECT_EQ(vx::FileSize("new.bin"), 4);
+}
+
+TEST_F(Files, OpenFailsOnMissingFilesAndFolders)
+{
+    fs::create_directory("folder");
+    EXPECT_EQ(vx::FileOpenRead("missing"), 0);
+    EXPECT_EQ(vx::FileOpenUpdate("missing"), 0);
+    EXPECT_FALSE(fs::exists("missing"));
+    EXPECT_EQ(vx::FileOpenRead("folder"), 0);
+    EXPECT_EQ(vx::FileSize("folder"), 0);
+    EXPECT_EQ(vx::FileSize("missing"), 0);
+}
+
+struct Line {
+    std::string text;
+    int position;  // FilePos after reading it
+};
+
+struct LineCase {
+    const char* what;
+    std::string bytes;
+    std::vector<Line> lines;
+};
+
+TEST_F(Files, ReadLineHandlesEveryLineEnd)
+{
+    const LineCase cases[] = {
+        {"CR LF", "a\r\nb", {{"a", 3}, {"b", 5}}},
+        {"LF", "ab\ncd\n", {{"ab", 3}, {"cd", 6}}},
+        {"lone CR", "a\rb", {{"a", 2}, {"b", 4}}},
+        {"CR CR", "a\r\rb", {{"a", 2}, {"", 3}, {"b", 5}}},
+        {"LF CR", "a\n\rb", {{"a", 2}, {"", 3}, {"b", 5}}},
+        {"empty lines", "\r\n\n", {{"", 2}, {"", 3}}},
+        {"CR at the end", "a\r", {{"a", 2}}},
+        {"no line end", "abc", {{"abc", 4}}},
+    };
+    for (const LineCase& c : cases) {
+        WriteFile("lines.txt", c.bytes);
+        int handle = vx::FileOpenRead("lines.txt");
+        ASSERT_NE(handle, 0) << c.what;
+        for (const Line& line : c.lines) {
+            EXPECT_EQ(Text(vx::FileReadLine(handle)), line.text) << c.what;
+            EXPECT_EQ(vx::FilePos(handle), line.position) << c.what;
+        }
+        EXPECT_EQ(vx::FileEof(handle), 1) << c.what;
+        vx::FileClose(handle);
+    }
+}
+
+TEST_F(Files, OverlongLineAndTextAreConsumedWholeAndCut)
+{
+    WriteFile("long.txt", std::string(1500, 'x') + "\r\nnext\n" + std::string(2000, 'y') +
+                              std::string(1, '\0') + "z" + std::string(1, '\0'));
+    int handle = vx::FileOpenRead("long.txt");
+    ASSERT_NE(handle, 0);
+    EXPECT_EQ(Text(vx::FileReadLine(handle)), std::string(1023, 'x'));
+    EXPECT_EQ(vx::FilePos(handle), 1502);
+    EXPECT_EQ(Text(vx::FileReadLine(handle)), "next");
+    EXPECT_EQ(vx::FilePos(handle), 1507);
+    EXPECT_EQ(Text(vx::FileReadString(handle)), std::string(1023, 'y'));
+    EXPECT_EQ(vx::FilePos(handle), 3508);
+    EXPECT_EQ(Text(vx::FileReadString(handle)), "z");
+    EXPECT_EQ(vx::FilePos(handle), 3510);
+    EXPECT_EQ(vx::FileEof(handle), 1);
+}
+
+TEST_F(Files, TextsAndLinesRoundTrip)
+{
+    int handle = vx::FileCreate("texts.bin");
+    vx::FileWriteString(handle, "hello");
+    vx::FileWriteLine(handle, "line");
+    vx::FileWriteString(handle, "");
+    EXPECT_EQ(vx::FilePos(handle), 13);
+    vx::FileClose(handle);
+    EXPECT_EQ(ReadFile("texts.bin"), std::string("hello\0line\r\n\0", 13));
+
+    handle = vx::FileOpenRead("texts.bin");
+    EXPECT_EQ(Text(vx::FileReadString(handle)), "hello");
+    EXPECT_EQ(vx::FilePos(handle), 6);
+    EXPECT_EQ(Text(vx::FileReadLine(handle)), "line");
+    EXPECT_EQ(vx::FilePos(handle), 12);
+    EXPECT_EQ(Text(vx::FileReadString(handle)), "");
+    EXPECT_EQ(vx::FilePos(handle), 13);
+    // A text that meets the end of the file still counts its missing terminator.
+    EXPECT_EQ(Text(vx::FileReadString(handle)), "");
+    EXPECT_EQ(vx::FilePos(handle), 14);
+}
+
+TEST_F(Files, TypedValuesAreLittleEndianOnDisk)
+{
+    int handle = vx::FileCreate("values.bin");
+    vx::FileWriteByte(handle, 0x1AB);
+    vx::FileWriteShort(handle, 0xBEEF);
+    vx::FileWriteInt(handle, -2);
+    vx::FileWriteFloat(handle, 1.5f);
+    EXPECT_EQ(vx::FilePos(handle), 11);
+    vx::FileClose(handle);
+
+    EXPECT_EQ(ReadFile("values.bin"),
+              std::string("\xAB\xEF\xBE\xFE\xFF\xFF\xFF\x00\x00\xC0\x3F", 11));
+
+    handle = vx::FileOpenRead("values.bin");
+    EXPECT_EQ(vx::FileSizeOpen(handle), 11);
+    EXPECT_EQ(vx::FileReadByte(handle), 0xAB);
+    EXPECT_EQ(vx::FileReadShort(handle), 0xBEEF);
+    EXPECT_EQ(vx::FileReadInt(handle), -2);
+    EXPECT_EQ(vx::FileReadFloat(handle), 1.5f);
+    EXPECT_EQ(vx::FileEof(handle), 1);
+    EXPECT_EQ(vx::FileAvail(handle), 0);
+}
+
+TEST_F(Files, ReadPastTheEndGivesZeroAndCountsOnlyWhatCame)
+{
+    WriteFile("short.bin", "\x01\x02\x03");
+    int handle = vx::FileOpenRead("short.bin");
+    EXPECT_EQ(vx::FileReadInt(handle), 0);
+    EXPECT_EQ(vx::FilePos(handle), 3);
+    EXPECT_EQ(vx::FileReadByte(handle), 0);
+    EXPECT_EQ(vx::FilePos(handle), 3);
+
+    vx::FileSeek(handle, 1);
+    EXPECT_EQ(vx::FilePos(handle), 1);
+    EXPECT_EQ(vx::FileAvail(handle), 2);
+    EXPECT_EQ(vx::FileReadShort(handle), 0x0302);
+}
+
+TEST_F(Files, UpdateModeMixesReadsAndWritesAtTheRightPlace)
+{
+    WriteFile("update.bin", "abcdef");
+    int handle = vx::FileOpenUpdate("update.bin");
+    ASSERT_NE(handle, 0);
+    EXPECT_EQ(vx::FileReadByte(handle), 'a');
+    vx::FileWriteByte(handle, 'X');
+    EXPECT_EQ(vx::FileReadByte(handle), 'c');
+    vx::FileSeek(handle, 5);
+    vx::FileWriteShort(handle, 'Y' | ('Z' << 8));
+    EXPECT_EQ(vx::FilePos(handle), 7);
+    vx::FileClose(handle);
+    EXPECT_EQ(ReadFile("update.bin"), "aXcdeYZ");
+}
+
+TEST_F(Files, BadHandlesReadNothingAndWriteNothing)
+{
+    fs::create_directory("folder");
+    int folder = vx::FolderOpen("folder");
+    ASSERT_NE(folder, 0);
+    for (int bad : {0, -1, 257, 200, folder}) {
+        EXPECT_EQ(vx::FileReadInt(bad), 0) << bad;
+        EXPECT_EQ(vx::FileReadFloat(bad), 0.0f) << bad;
+        EXPECT_EQ(Text(vx::FileReadLine(bad)), "") << bad;
+        EXPECT_EQ(Text(vx::FileReadString(bad)), "") << bad;
+        EXPECT_EQ(vx::FilePos(bad), 0) << bad;
+        EXPECT_EQ(vx::FileEof(bad), 0) << bad;
+        vx::FileWriteInt(bad, 1);
+        vx::FileWriteLine(bad, "x");
+        vx::FileSeek(bad, 3);
+        vx::FileClose(bad);
+    }
+    EXPECT_FALSE(Text(vx::FolderNext(folder)).empty());  // FileClose left the folder alone
+}
+
+TEST_F(Files, RegistryHoldsAtMost256OpenEntries)
+{
+    WriteFile("shared.txt", "x");
+    std::vector<int> handles;
+    for (int i = 0; i < 256; ++i) handles.push_back(vx::FileOpenRead("shared.txt"));
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(handles[i], i + 1);
+
+    EXPECT_EQ(vx::FileOpenRead("shared.txt"), 0);
+    EXPECT_EQ(vx::FileCreate("unmade.txt"), 0);
+    EXPECT_FALSE(fs::exists("unmade.txt"));  // A full registry creates no file
+    EXPECT_EQ(vx::FolderOpen("."), 0);
+
+    vx::FileClose(100);
+    EXPECT_EQ(vx::FileName(100).c_str(), std::string());
+    EXPECT_EQ(vx::FileOpenRead("shared.txt"), 100);
+}
+
+TEST_F(Files, TemporaryFileKeepsItsNameAfterCloseAndGoesAtDestroy)
+{
+    const std::string temp = vx::SpecialFolder("tempdir").c_str();
+    ASSERT_FALSE(temp.empty());
+    ASSERT_EQ(temp.back(), '/');
+
+    int named = vx::FileCreateTemp("sound.wav");
+    ASSERT_NE(named, 0);
+    vx::FileWriteInt(named, 42);
+    vx::FileClose(named);
+    EXPECT_EQ(Text(vx::FileName(named)), temp + "sound.wav");
+    EXPECT_EQ(ReadFile(temp + "sound.wav"), std::string("\x2A\0\0\0", 4));
+    vx::FileClose(named);  // A second close keeps the record too
+    EXPECT_EQ(Text(vx::FileName(named)), temp + "sound.wav");
+
+    int unique = vx::FileCreateTempUnique();
+    ASSERT_NE(unique, 0);
+    EXPECT_NE(unique, named);  // The closed temporary still holds its slot
+    const std::string uniqueName = Text(vx::FileName(unique));
+    EXPECT_EQ(uniqueName.rfind(temp + "VTX", 0), 0u) << uniqueName;
+    EXPECT_GT(uniqueName.size(), temp.size() + 3);
+    EXPECT_EQ(uniqueName.find('/', temp.size()), std::string::npos);
+    EXPECT_EQ(vx::FileType(uniqueName.c_str()), 1);
+    EXPECT_NE(vx::FileCreateTempUnique(), 0);
+
+    vx::DestroyFileRegistry();
+    EXPECT_EQ(vx::FileType((temp + "sound.wav").c_str()), 0);
+    EXPECT_EQ(vx::FileType(uniqueName.c_str()), 0);
+    EXPECT_EQ(vx::FileName(named).c_str(), std::string());
+    EXPECT_EQ(vx::FileCreate("again.txt"), 1);  // Usable again after destruction
+}
+
+TEST_F(Files, MixedCasePathsFindExistingEntries)
+{
+    fs::create_directory("data");
+    WriteFile("data/mv.sav", "save");
+
+    int handle = vx::FileOpenRead("Data\\MV.sav");
+    ASSERT_NE(handle, 0);
+    EXPECT_EQ(Text(vx::FileName(handle)), "Data\\MV.sav");
+    EXPECT_EQ(Text(vx::FileReadLine(handle)), "save");
+    vx::FileClose(handle);
+
+    handle = vx::FileCreate("Data\\new.sav");
+    ASSERT_NE(handle, 0);
+    vx::FileClose(handle);
+    EXPECT_TRUE(fs::is_regular_file("data/new.sav"));
+    EXPECT_FALSE(fs::exists("Data"));
+    EXPECT_EQ(vx::FileSize("DATA\\MV.SAV"), 4);
+}
+
+TEST_F(Files, FolderListingIncludesDotEntriesThenEnds)
+{
+    fs::create_directory("levels");
+    WriteFile("levels/one.mv", "");
+    WriteFile("levels/two.mv", "");
+    fs::create_directory("levels/sub");
+
+    EXPECT_EQ(vx::FolderOpen("levels/one.mv"), 0);
+    EXPECT_EQ(vx::FolderOpen("missing"), 0);
+
+    int handle = vx::FolderOpen("Levels");
+    ASSERT_NE(handle, 0);
+    std::vector<std::string> names;
+    for (std::string name; !(name = Text(vx::FolderNext(handle))).empty();) {
+        names.push_back(name);
+        ASSERT_LT(names.size(), 10u);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".", "..", "one.mv", "sub", "two.mv"}));
+    EXPECT_EQ(Text(vx::FolderNext(handle)), "");
+
+    vx::FolderClose(handle);
+    EXPECT_EQ(Text(vx::FolderNext(handle)), "");
+    EXPECT_EQ(vx::FolderOpen("levels"), handle);  // The slot was freed
+}
+
+TEST_F(Files, BufferTransfersAreCutToTheBuffer)
+{
+    int buffer = vx::BufferCreate(10);
+    for (int i = 0; i < 10; ++i) vx::BufferWriteByte(buffer, i, 'a' + i);
+
+    int handle = vx::FileCreate("buffer.bin");
+    vx::FileWriteBuffer(buffer, handle, 4, 100);
+    EXPECT_EQ(vx::FilePos(handle), 6);
+    vx::FileWriteBuffer(buffer, handle, 10, 1);
+    vx::FileWriteBuffer(buffer, handle, -1, 3);
+    vx::FileClose(handle);
+    EXPECT_EQ(ReadFile("buffer.bin"), "efghij");
+
+    int small = vx::BufferCreate(4);
+    handle = vx::FileOpenRead("buffer.bin");
+    EXPECT_EQ(vx::FileReadBuffer(small, handle, 1, 100), 3);
+    EXPECT_EQ(vx::FilePos(handle), 3);
+    EXPECT_EQ(vx::FileReadBuffer(small, handle, 4, 1), 0);
+    EXPECT_EQ(vx::BufferReadInt(small, 0), 0 | 'e' << 8 | 'f' << 16 | 'g' << 24);
+
+    int large = vx::BufferCreate(10);
+    EXPECT_EQ(vx::FileReadBuffer(large, handle, 0, 10), 3);  // Only what the file still holds
+    EXPECT_EQ(vx::FilePos(handle), 6);
+}
+
+TEST_F(Files, RawMemoryTransfersUseTheOffset)
+{
+    const char source[] = "0123456789";
+    int handle = vx::FileCreate("raw.bin");
+    vx::FileWriteBytes(source, handle, 2, 5);
+    vx::FileSeek(handle, 0);
+    char target[8] = {};
+    EXPECT_EQ(vx::FileReadBytes(target, handle, 1, 7), 5);
+    EXPECT_EQ(std::string(target, 8), std::string("\0" "23456\0\0", 8));
+    EXPECT_EQ(vx::FileReadBytes(target, handle, 0, -1), 0);
+}
+
+TEST_F(Files, FileSystemOperations)
+{
+    WriteFile("source.txt", "fresh");
+    WriteFile("target.txt", "old and longer");
+    vx::FileCopy("SOURCE.TXT", "target.txt");
+    EXPECT_EQ(ReadFile("target.txt"), "fresh");
+    vx::FileCopy("source.txt", "copy.txt");
+    EXPECT_EQ(ReadFile("copy.txt"), "fresh");
+    vx::FileCopy("missing.txt", "target.txt");  // A failed copy leaves the destination alone
+    EXPECT_EQ(ReadFile("target.txt"), "fresh");
+    vx::FileCopy("source.txt", "source.txt");
+    EXPECT_EQ(ReadFile("source.txt"), "fresh");
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 3);
+
+    vx::FileDelete("Copy.txt");
+    EXPECT_FALSE(fs::exists("copy.txt"));
+
+    vx::CreateFolder("Saves");
+    EXPECT_TRUE(fs::is_directory("Saves"));
+    vx::ChangeFolder("saves");
+    EXPECT_EQ(Text(vx::CurrentFolder()), (folder_ / "Saves").string());
+    EXPECT_EQ(Text(vx::SpecialFolder("appdir")), Text(vx::CurrentFolder()));
+    vx::ChangeFolder("..");
+    vx::DeleteFolder("SAVES");
+    EXPECT_FALSE(fs::exists("Saves"));
+}
+
+TEST_F(Files, SpecialFolders)
+{
+    EXPECT_EQ(Text(vx::SpecialFolder("systemdir")), "/usr/lib");
+    EXPECT_EQ(Text(vx::SpecialFolder("windowsdir")), "/usr");
+    EXPECT_EQ(Text(vx::SpecialFolder("appdir")), folder_.string());
+    EXPECT_EQ(Text(vx::SpecialFolder("homedir")), "");
+    const std::string temp = vx::SpecialFolder("tempdir").c_str();
+    EXPECT_EQ(vx::FileType(temp.c_str()), 2);
+}
+
+TEST_F(Files, CurrentFolderIsEmptyBeyond259Characters)
+{
+    std::string deep;
+    while ((folder_ / deep).string().size() <= 259) {
+        deep += std::string(40, 'd') + "/";
+    }
+    fs::create_directories(deep);
+    fs::current_path(deep);
+    EXPECT_EQ(Text(vx::CurrentFolder()), "");
+}
+
+// Runs ExecFile in a child process and gives its exit status.
+int ExecInChild(const char* path)
+{
+    fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        vx::ExecFile(path);
+        _exit(99);  // ExecFile came back: the program could not be started
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(Files, ExecFileReplacesTheProcessWithoutAShell)
+{
+    fs::create_directory("tools");
+    WriteFile("tools/run.sh", "#!/bin/sh\nexit 7\n");
+    chmod("tools/run.sh", 0755);
+    EXPECT_EQ(ExecInChild("Tools\\RUN.SH"), 7);
+    EXPECT_EQ(ExecInChild("missing; exit 5"), 99);
+}
+
+}  // namespace
