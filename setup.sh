@@ -8,8 +8,10 @@ cd "$(dirname "$0")"
 
 PACKAGES=(
   build-essential cmake pkg-config   # compiler and build
+  libsdl2-dev                        # window, input, audio out
   zlib1g-dev                         # gzip streams
-  libgtest-dev                       # tests
+  libgtest-dev libbenchmark-dev      # tests and benchmarks
+  xvfb xauth                         # the real window under a virtual display, for tests
 )
 
 install_missing() {

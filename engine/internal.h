@@ -13,6 +13,20 @@ void DestroyBufferRegistry();   // Free every memory buffer; handles start again
 void DestroyFileRegistry();     // Delete temporary files, close every stream and folder listing
 void CloseDebugLog();           // Close the log; the next line starts a new, empty log
 
+// Engine lifetime
+void CreateRegistries();        // Fonts, buffers, files, images, named objects, sounds, in that order
+void DestroyRegistries();       // The same, released in the shutdown's order
+
+// Device (graphic_mode.cpp, device_states.cpp, scene.cpp)
+plat::Device* TheDevice();      // Null before the graphic mode is set
+uint32_t TextureFormat();       // The format textures from files are made in
+bool Windowed();
+void ResetStateCache();         // Every cached state back to the device's defaults
+void ReplayStateCache();        // Write the whole cache to the device again (after a reset)
+bool& SceneOpen();              // A device scene is open
+bool& DrawingToImage();         // Drawing goes to an image, so OpenScene leaves the scene alone
+void SelectBackBufferTarget();  // Draw to the back buffer
+
 // Window (window.cpp)
 void CreateDXWindow(int width, int height, int displayMode, uint8_t boxes);  // Open the window or fail fatally
 void DestroyDXWindow();         // Close the window and stop its one-second timer

@@ -18,11 +18,14 @@ int RunProgram(int argc, char** argv, void (*gameMain)())
         Append(line, VString(argv[i]));
     }
     commandLine = line;
+    FlushKeys();
+    ActiveFlag() = 1;
 
     if (gameMain)
         gameMain();
 
     ShutdownEngine();
+    DestroyDXWindow();
     return 0;
 }
 
@@ -31,12 +34,16 @@ VString AppCommandLine()
     return commandLine;
 }
 
-void ShutdownEngine()
+// The registries in the order the device start-up makes them.
+void CreateRegistries()
+{
+}
+
+// The registries in the order the shutdown releases them.
+void DestroyRegistries()
 {
     DestroyBufferRegistry();
     DestroyFileRegistry();
-    CloseDebugLog();
-    plat::RemoveTempFolder();
 }
 
 }  // namespace vx

@@ -35,7 +35,9 @@ void RuntimeError(const VString& message)
 {
     // Copy first: the message may live in something that the shutdown frees.
     VString text = message;
+    ShowPointer();
     ShutdownEngine();
+    DestroyDXWindow();
     plat::Current().ShowFatalBox("Runtime Error", text.c_str());
     exit(1);
 }

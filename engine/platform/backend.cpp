@@ -1,5 +1,5 @@
 // Chooses the backend of this process once: the headless one when VANTREX_HEADLESS names an
-// input script (a test hook), else the desktop one.
+// input script (a test hook), else the SDL one.
 #include "engine/platform/headless/headless.h"
 
 #include <cstdio>
@@ -9,7 +9,7 @@
 
 namespace plat {
 
-extern const Backend desktopBackend;
+extern const Backend sdlBackend;
 
 static const Backend* current = nullptr;
 
@@ -41,7 +41,7 @@ const Backend& Current()
         if (script && *script)
             StartHeadlessFromEnvironment(script);
         else
-            current = &desktopBackend;
+            current = &sdlBackend;
     }
     return *current;
 }

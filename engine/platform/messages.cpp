@@ -39,11 +39,21 @@ void ClearMessages()
 
 namespace plat {
 
-static bool minimisedNow;
+static bool windowMinimised;
+static Device* windowDevice;
 
 void WindowMinimised(bool minimised)
 {
-    minimisedNow = minimised;
+    windowMinimised = minimised;
+    if (windowDevice)
+        SetDeviceWindowMinimised(windowDevice, minimised);
+}
+
+void AttachWindowDevice(Device* device)
+{
+    windowDevice = device;
+    if (windowDevice)
+        SetDeviceWindowMinimised(windowDevice, windowMinimised);
 }
 
 }  // namespace plat

@@ -2,9 +2,11 @@
 //
 // Engine modules include this header and nothing else from platform/. Two kinds of faces live
 // here: the backend table (clock, window, input, audio, message box), whose entries differ
-// between the desktop backend and the headless test backend, and the file system face, which is
+// between the SDL backend and the headless test backend, and the file system face, which is
 // POSIX on every backend.
 #pragma once
+
+#include "engine/platform/device/device.h"
 
 #include <cstdint>
 #include <string>
@@ -111,7 +113,7 @@ struct Backend {
     const char* (*AdapterName)();
 };
 
-// The backend of this process: headless when VANTREX_HEADLESS is set, else the desktop one.
+// The backend of this process: headless when VANTREX_HEADLESS is set, else the SDL one.
 const Backend& Current();
 
 //------------------------------------------------------------------------------------------------
@@ -130,6 +132,8 @@ void ClearMessages();
 // Backends call this when the window is minimised (true) or shown again (false): a minimised
 // full-screen window loses the graphics device until the engine resets it.
 void WindowMinimised(bool minimised);
+// The device that a minimised window loses (null when there is none).
+void AttachWindowDevice(Device* device);
 
 //------------------------------------------------------------------------------------------------
 // Files and folders (POSIX underneath)

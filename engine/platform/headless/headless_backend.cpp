@@ -25,7 +25,8 @@ static struct {
     size_t next;                 // first event not yet delivered
     uint32_t endFrame;           // from this frame step on, the window is closed at every step
     uint32_t lastClosedFrame;
-    bool ending;
+    bool started;                // the first poll has fixed firstFrame
+    uint32_t firstFrame;         // the engine's frame step that is the script's frame 1
 
     uint64_t clock;              // virtual nanoseconds
     int64_t calendarStart;
@@ -116,7 +117,6 @@ static bool LoadScript(const std::string& script, std::string* error)
 {
     hl.events.clear();
     hl.next = 0;
-    hl.ending = false;
     hl.lastClosedFrame = UINT32_MAX;
     bool explicitEnd = false;
     uint32_t lastFrame = 0;
@@ -274,8 +274,14 @@ static void HeadlessWarpPointer(int, int)
 {
 }
 
-static void HeadlessPollEvents(uint32_t frame)
+static void HeadlessPollEvents(uint32_t engineFrame)
 {
+    // Script frames count the frame steps since the script started, the first being frame 1.
+    if (!hl.started) {
+        hl.started = true;
+        hl.firstFrame = engineFrame;
+    }
+    uint32_t frame = engineFrame - hl.firstFrame + 1;
     // While minimised no frame can pass, so the script skips ahead to its next frame: that is
     // what the user does next.
     if (hl.minimised && hl.next < hl.events.size() && hl.events[hl.next].frame > frame)

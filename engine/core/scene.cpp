@@ -1,0 +1,56 @@
+// The scene bracket of every frame (open, clear, flip) and the clear colour.
+#include "engine/internal.h"
+#include "engine/vantrex.h"
+
+namespace vx {
+
+static bool sceneOpen;
+static bool drawingToImage;
+static uint32_t clearColor;
+
+bool& SceneOpen() { return sceneOpen; }
+bool& DrawingToImage() { return drawingToImage; }
+
+void SelectBackBufferTarget()
+{
+    if (plat::Device* device = TheDevice())
+        plat::SetRenderTarget(device, plat::GetBackBuffer(device));
+}
+
+void OpenScene()
+{
+    plat::Device* device = TheDevice();
+    if (!device || sceneOpen || drawingToImage)
+        return;
+    if (plat::BeginScene(device) == plat::DEV_OK)
+        sceneOpen = true;
+}
+
+void ClearScreen()
+{
+    if (plat::Device* device = TheDevice())
+        plat::Clear(device, 0, nullptr, plat::CLEAR_TARGET | plat::CLEAR_ZBUFFER, clearColor, 1.0f, 0);
+}
+
+int Flip()
+{
+    plat::Device* device = TheDevice();
+    if (!device || !sceneOpen)
+        return 0;
+    plat::EndScene(device);
+    int result = plat::Present(device);
+    sceneOpen = false;
+    return result;
+}
+
+void SetClearColor(uint32_t argb)
+{
+    clearColor = argb;
+}
+
+void SetClearRGB(uint8_t red, uint8_t green, uint8_t blue)
+{
+    clearColor = 0xFF000000u + red * 65536u + green * 256u + blue;
+}
+
+}  // namespace vx

@@ -1,0 +1,160 @@
+// The one window: its creation, the window procedure that turns messages into key, pointer and
+// activation state, the message pump, title, icon and pointer.
+#include "engine/internal.h"
+#include "engine/platform/platform.h"
+#include "engine/vantrex.h"
+
+#include <cstring>
+#include <vector>
+
+namespace vx {
+
+static bool windowOpen;
+static char titleBuffer[80] = "Vantrex";
+static bool pointerVisible = true;      // the pointer handle: the arrow, or none when hidden
+static bool timerRunning;
+static uint32_t lastTick;
+static uint8_t activeFlag = 1;
+static uint8_t restoreFlag;
+
+struct IconResource {
+    int number;
+    int width, height;
+    std::vector<uint32_t> argb;
+};
+static std::vector<IconResource> icons;
+
+uint8_t& ActiveFlag() { return activeFlag; }
+uint8_t& RestoreFlag() { return restoreFlag; }
+bool WindowExists() { return windowOpen; }
+
+void DestroyDXWindow()
+{
+    timerRunning = false;
+    if (windowOpen) {
+        plat::Current().CloseWindow();
+        windowOpen = false;
+    }
+}
+
+void CreateDXWindow(int width, int height, int displayMode, uint8_t boxes)
+{
+    (void)boxes;   // the desktop's window manager decides the frame of a windowed window
+    DestroyDXWindow();
+    pointerVisible = true;
+    if (!plat::Current().OpenWindow(width, height, displayMode == 1, titleBuffer))
+        RuntimeError("CreateDXWindow : Cannot create window");
+    windowOpen = true;
+    plat::Current().ShowPointer(pointerVisible);
+    timerRunning = true;
+    lastTick = plat::Current().Milliseconds();
+}
+
+static void ReleaseLostObjects()
+{
+    ReleaseTargetImages();
+    ReleaseFonts();
+}
+
+int WindowProc(const plat::Message& msg)
+{
+    switch (msg.message) {
+    case plat::WM_ACTIVATE: {
+        uint32_t state = msg.wParam & 0xFFFF;
+        bool minimised = (msg.wParam >> 16) != 0;
+        if (state == 1 || state == 2)
+            activeFlag = 1;
+        else if (state == 0 && minimised) {
+            ReleaseLostObjects();
+            activeFlag = 0;
+            restoreFlag = 1;
+        }
+        return 0;
+    }
+    case plat::WM_PAINT:
+        return 0;
+    case plat::WM_CLOSE:
+        plat::PostMessage({plat::WM_QUIT, 0, 0});
+        return 0;
+    case plat::WM_SETCURSOR:
+        plat::Current().ShowPointer(pointerVisible);
+        return 1;
+    case plat::WM_KEYDOWN:
+        KeyMessage(true, int(msg.wParam));
+        return 0;
+    case plat::WM_KEYUP:
+        KeyMessage(false, int(msg.wParam));
+        return 0;
+    case plat::WM_MOUSEMOVE:
+        PointerMessage(int(msg.lParam & 0xFFFF), int(msg.lParam >> 16));
+        return 0;
+    case plat::WM_TIMER:
+        SecondTick();
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+int PumpMessages()
+{
+    const plat::Backend& backend = plat::Current();
+    backend.PollEvents(FrameStepCount());
+    if (timerRunning && backend.Milliseconds() - lastTick >= 1000) {
+        lastTick += 1000;
+        plat::PostMessage({plat::WM_TIMER, 0, 0});
+    }
+    plat::Message msg;
+    if (!plat::PeekMessage(&msg))
+        return 0;
+    plat::TakeMessage(&msg);
+    if (msg.message == plat::WM_QUIT)
+        return 2;
+    WindowProc(msg);
+    return 1;
+}
+
+void SetWindowTitle(const VString& title)
+{
+    strncpy(titleBuffer, title.c_str(), sizeof titleBuffer - 1);
+    titleBuffer[sizeof titleBuffer - 1] = 0;
+    if (windowOpen)
+        plat::Current().SetTitle(titleBuffer);
+}
+
+const char* WindowTitle()
+{
+    return titleBuffer;
+}
+
+void AddIconResource(int number, const uint32_t* argb, int width, int height)
+{
+    if (!argb || width <= 0 || height <= 0)
+        return;
+    icons.push_back({number, width, height, std::vector<uint32_t>(argb, argb + size_t(width) * height)});
+}
+
+void SetWindowIcon(int resource)
+{
+    // The desktop scales the icon to wherever it shows it, so the largest size serves best.
+    const IconResource* best = nullptr;
+    for (const IconResource& icon : icons)
+        if (icon.number == resource && (!best || icon.width > best->width))
+            best = &icon;
+    if (best && windowOpen)
+        plat::Current().SetIcon(best->argb.data(), best->width, best->height);
+}
+
+void HidePointer()
+{
+    pointerVisible = false;
+    WindowProc({plat::WM_SETCURSOR, 0, 0});
+}
+
+void ShowPointer()
+{
+    pointerVisible = true;
+    WindowProc({plat::WM_SETCURSOR, 0, 0});
+}
+
+}  // namespace vx

@@ -1,0 +1,112 @@
+// The device's own records, shared by its source files (device.cpp, surfaces.cpp, raster.cpp,
+// quad.cpp). Nothing outside engine/platform/device/ includes this.
+#pragma once
+
+#include "engine/platform/device/device.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace plat {
+
+// Largest width or height of any surface; keeps every pixel offset well inside 32 bits of rows
+// and every fixed-point coordinate product inside 64 bits.
+constexpr uint32_t MAX_SURFACE_SIZE = 16384;
+
+struct Surface {
+    Device* device = nullptr;        // Device that made it; null after that device is destroyed
+    Texture* owner = nullptr;        // Texture this is the level of, or null
+    uint32_t width = 0, height = 0;
+    Format format = FMT_A8R8G8B8;
+    Pool pool = POOL_MANAGED;
+    uint32_t usage = 0;
+    uint32_t pitch = 0;              // Row length in pixels (rows are padded to 16 pixels)
+    uint32_t* pixels = nullptr;      // Null while lost
+    bool locked = false;
+    bool backBuffer = false;
+    bool lost = false;               // A reset took the pixels away
+    size_t registryIndex = 0;        // Position in the device's list of surfaces
+};
+
+struct Texture {
+    Surface level;
+};
+
+struct RenderToSurface {
+    Device* device = nullptr;        // Null after the device is destroyed
+    uint32_t width = 0, height = 0;
+    Format format = FMT_A8R8G8B8;
+    bool lost = false;
+    bool inScene = false;
+    Surface* savedTarget = nullptr;  // Render target to restore at the end of the scene
+    Viewport savedViewport{};
+    size_t registryIndex = 0;
+};
+
+// How the quad path samples along one axis: for each covered pixel column (or row) the texel
+// column (row) to read and, for bilinear sampling, the next one and its weight (0 .. 255).
+struct AxisMap {
+    std::vector<int32_t> texel, next, weight;
+};
+
+struct Device {
+    Surface backBuffer;
+    std::vector<uint32_t> front;     // Last presented frame, back-buffer sized, alpha 0xFF
+    uint64_t presentCount = 0;
+    PresentCallback presentCallback = nullptr;
+    void* presentUser = nullptr;
+
+    Surface* target = nullptr;
+    Viewport viewport{};
+    uint32_t renderStates[RENDER_STATE_COUNT];
+    uint32_t stageStates[STAGE_COUNT][STAGE_STATE_COUNT];
+    uint32_t samplerStates[STAGE_COUNT][SAMPLER_STATE_COUNT];
+    uint64_t renderStateWrites[RENDER_STATE_COUNT];
+    uint64_t stageStateWrites[STAGE_COUNT][STAGE_STATE_COUNT];
+    uint64_t samplerStateWrites[STAGE_COUNT][SAMPLER_STATE_COUNT];
+    Texture* textures[STAGE_COUNT] = {nullptr, nullptr};
+    uint32_t fvf = 0;
+
+    bool inScene = false;
+    bool lost = false;
+    bool minimised = false;
+
+    // Every live surface made through this device (texture levels included, back buffer not),
+    // so a reset can drop the default pool and DestroyDevice can let the rest go.
+    std::vector<Surface*> surfaces;
+    std::vector<RenderToSurface*> renderToSurfaces;
+
+    bool quadFastPath = true;
+    DrawCounters counters{};
+    AxisMap columnMap, rowMap;           // Scratch of the quad path (quad.cpp)
+    std::vector<uint32_t> filteredRow;
+};
+
+//------------------------------------------------------------------------------------------------
+// Between the source files
+//------------------------------------------------------------------------------------------------
+
+// surfaces.cpp: allocation and bookkeeping
+bool AllocatePixels(Surface* surface, uint32_t width, uint32_t height);  // False when out of memory
+void FreePixels(Surface* surface);
+void RegisterSurface(Device* device, Surface* surface);
+void UnregisterSurface(Surface* surface);
+// Makes sure no device record points at the surface any more (render target, saved targets).
+void ForgetSurface(Surface* surface);
+void LoseDefaultPool(Device* device);   // Reset: drop the pixels of every default-pool surface
+void DetachAll(Device* device);         // DestroyDevice: objects outlive their device
+inline bool IsRenderTargetSurface(const Surface* s)
+{
+    return s->backBuffer || (s->usage & USAGE_RENDERTARGET) != 0;
+}
+
+// device.cpp
+void ResetStatesToDefaults(Device* device);
+Viewport FullViewport(const Surface* surface);
+
+// raster.cpp
+Result DrawVertices(Device* device, PrimitiveType type, uint32_t primitiveCount,
+                    const Vertex2D* vertices);
+
+}  // namespace plat

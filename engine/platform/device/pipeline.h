@@ -1,0 +1,103 @@
+// The pixel pipeline of one draw call: the device states boiled down to what the rasteriser
+// reads, and the byte arithmetic that the general rasteriser (raster.cpp) and the quad fast
+// path (quad.cpp) share, so both give the same pixels.
+#pragma once
+
+#include "engine/platform/device/device_internal.h"
+
+#include <cstdint>
+
+namespace plat {
+
+// Sub-pixel precision of vertex positions: 1/256 pixel.
+constexpr int kSubPixelBits = 8;
+constexpr int64_t kSubPixel = int64_t(1) << kSubPixelBits;
+// Added to u * width before flooring: absorbs float rounding of texture coordinates so that an
+// exact one-to-one mapping never slips to the neighbouring texel.
+constexpr double kTexelNudge = 1.0 / 1024.0;
+
+struct TextureView {
+    const uint32_t* texels = nullptr;
+    uint32_t pitch = 0;              // In pixels
+    int32_t width = 0, height = 0;
+};
+
+struct StageSetup {
+    uint32_t colorOp, colorArg1, colorArg2;
+    uint32_t alphaOp, alphaArg1, alphaArg2;
+    uint32_t constant;
+    bool hasTexture;                 // A texture is bound (otherwise TEXTURE reads opaque white)
+    TextureView texture;
+    uint32_t addressU, addressV, border;
+    uint32_t magFilter, minFilter;
+};
+
+struct Pipeline {
+    Surface* target;
+    int32_t clipLeft, clipTop, clipRight, clipBottom;   // Viewport inside the target
+    uint32_t alphaOr;                // 0xFF000000 for X8R8G8B8 targets, else 0
+    StageSetup stages[STAGE_COUNT];
+    uint32_t stageCount;             // Stages in use (0: output is the diffuse colour)
+    uint32_t textureFactor;
+    bool blend;
+    uint32_t srcBlend, destBlend, blendOp;
+    uint32_t srcBlendAlpha, destBlendAlpha, blendOpAlpha;
+    uint32_t blendFactor;
+    bool sourceAlphaBlend;           // Exactly source alpha / inverse source alpha, added
+    bool alphaTest;
+    uint32_t alphaRef, alphaFunc;
+    uint32_t cullMode;
+    bool flatShade;
+    bool lastPixel;
+};
+
+//------------------------------------------------------------------------------------------------
+// Byte arithmetic
+//------------------------------------------------------------------------------------------------
+
+// round(t / 255) for 0 <= t <= 65280: exact, since 255 is odd there are no ties.
+inline uint32_t Div255(uint32_t t)
+{
+    t += 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// Per-channel round(p * m / 255): texture colour times diffuse colour.
+inline uint32_t ModulatePixel(uint32_t p, uint32_t m)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        out |= Div255(((p >> shift) & 0xFF) * ((m >> shift) & 0xFF)) << shift;
+    return out;
+}
+
+// Source-alpha blend of every channel, alpha included: round((s * a + d * (255 - a)) / 255),
+// two channels per multiply.
+inline uint32_t BlendSourceAlpha(uint32_t s, uint32_t d)
+{
+    const uint32_t a = s >> 24, ia = 255 - a;
+    uint32_t rb = (s & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * ia + 0x00800080u;
+    uint32_t ag = ((s >> 8) & 0x00FF00FFu) * a + ((d >> 8) & 0x00FF00FFu) * ia + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// How a stage-0 operation picks its colour: from the texture, the diffuse colour, their
+// product, or something the fast path does not do.
+enum class StageSource { Texture, Diffuse, Product, Other };
+StageSource ClassifyStageOp(uint32_t op, uint32_t arg1, uint32_t arg2);
+
+// Whether a primitive with this many texels per pixel (the larger of the two axes) samples
+// with the stage's linear filter.
+bool UsesLinearFilter(const StageSetup& stage, double texelsPerPixel);
+
+//------------------------------------------------------------------------------------------------
+// Between raster.cpp and quad.cpp
+//------------------------------------------------------------------------------------------------
+
+// Draws a 4-vertex strip that forms an axis-aligned rectangle with a separable texture mapping
+// through the fast path. False when it does not qualify; the caller then draws its triangles.
+bool TryDrawQuad(Device* device, const Pipeline& pipeline, const Vertex2D* v);
+
+}  // namespace plat

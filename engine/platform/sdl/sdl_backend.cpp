@@ -1,0 +1,585 @@
+// The desktop backend on SDL2: the machine's clock, one window with a streamed frame, its
+// events turned into window messages, the pointer, display modes and the fatal-error box.
+//
+// The engine draws every frame in software at its own size; here that frame goes into one
+// streaming texture which the renderer scales to the window (letterboxed in full screen, where
+// the window covers the whole desktop). In full screen with the pointer hidden the mouse runs
+// in relative mode, so movement never stops at a screen edge; the pointer position the engine
+// sees is then kept here from the relative motion. Mouse and controller reading are in
+// sdl_input.cpp, the key map in sdl_keymap.cpp.
+#include "engine/platform/platform.h"
+#include "engine/platform/sdl/sdl_input.h"
+#include "engine/platform/sdl/sdl_keymap.h"
+
+#include <SDL.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+//------------------------------------------------------------------------------------------------
+// Clock
+//------------------------------------------------------------------------------------------------
+
+static uint64_t SdlCounterFrequency()
+{
+    return 1000000000ull;
+}
+
+static uint64_t SdlCounterNow()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return uint64_t(ts.tv_sec) * 1000000000ull + uint64_t(ts.tv_nsec);
+}
+
+static uint32_t SdlMilliseconds()
+{
+    return uint32_t(SdlCounterNow() / 1000000ull);
+}
+
+static void SdlSleep(uint32_t milliseconds)
+{
+    timespec ts;
+    ts.tv_sec = milliseconds / 1000;
+    ts.tv_nsec = long(milliseconds % 1000) * 1000000L;
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
+
+static int64_t SdlCalendarTime()
+{
+    return int64_t(time(nullptr));
+}
+
+//------------------------------------------------------------------------------------------------
+// Window state
+//------------------------------------------------------------------------------------------------
+
+namespace {
+
+bool videoStarted;              // this backend holds SDL's video subsystem
+bool joystickStarted;           // ... and its joystick subsystem
+
+SDL_Window* window;
+SDL_Renderer* renderer;
+SDL_Texture* frameTexture;      // width x height ARGB, refilled by every Present
+int clientWidth, clientHeight;  // the engine's frame size: the client space of messages
+bool fullScreen;
+bool relativeMouse;             // SDL's relative mode is on (full screen, pointer hidden)
+bool minimised;
+
+bool pointerVisible = true;     // kept across windows, as the engine may hide it at any time
+int pointerX, pointerY;         // the client position last reported (or set by WarpPointer)
+
+// After a warp of the system pointer, SDL reports the jump as motion; that one event must not
+// count as mouse movement, as a real mouse never made it.
+bool warpPending;
+int warpX, warpY;
+
+// The icon outlives the window so that a window opened later gets it too.
+std::vector<uint32_t> iconPixels;
+int iconWidth, iconHeight;
+
+std::string adapterName;
+
+void ReportSdlError(const char* what)
+{
+    fprintf(stderr, "sdl: %s: %s\n", what, SDL_GetError());
+}
+
+bool StartVideo()
+{
+    if (videoStarted)
+        return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    // Without a display SDL settles for a driver that draws nowhere; a game nobody can see must
+    // fail instead, unless that driver was asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (driver && (!asked || !*asked) &&
+        (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetError("no display");
+        return false;
+    }
+    videoStarted = true;
+    return true;
+}
+
+void ApplyIcon()
+{
+    if (!window || iconPixels.empty())
+        return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceFrom(iconPixels.data(), iconWidth, iconHeight, 32,
+                                                    iconWidth * 4, 0x00FF0000, 0x0000FF00,
+                                                    0x000000FF, 0xFF000000);
+    if (!surface)
+        return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
+// Moves the system pointer to a client position.
+void WarpSystemPointer(int x, int y)
+{
+    int wx = 0, wy = 0;
+    // Aim at the pixel's centre so that scaling back to client pixels lands on the same pixel.
+    SDL_RenderLogicalToWindow(renderer, float(x) + 0.5f, float(y) + 0.5f, &wx, &wy);
+    SDL_WarpMouseInWindow(window, wx, wy);
+    warpPending = true;
+    warpX = x;
+    warpY = y;
+}
+
+// Relative mode goes with full screen and a hidden pointer; a shown pointer must be free to
+// move (to click the fatal-error box, say), and starts where the engine believes it is.
+void ApplyPointerMode()
+{
+    if (!window)
+        return;
+    bool wantRelative = fullScreen && !pointerVisible;
+    if (wantRelative != relativeMouse) {
+        if (wantRelative) {
+            relativeMouse = SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
+        } else {
+            SDL_SetRelativeMouseMode(SDL_FALSE);
+            relativeMouse = false;
+            WarpSystemPointer(pointerX, pointerY);
+        }
+    }
+    SDL_ShowCursor(pointerVisible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void DestroyWindowParts()
+{
+    if (relativeMouse)
+        SDL_SetRelativeMouseMode(SDL_FALSE);
+    relativeMouse = false;
+    if (frameTexture)
+        SDL_DestroyTexture(frameTexture);
+    if (renderer)
+        SDL_DestroyRenderer(renderer);
+    if (window)
+        SDL_DestroyWindow(window);
+    frameTexture = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+    clientWidth = clientHeight = 0;
+    minimised = false;
+    warpPending = false;
+}
+
+bool CreateFrameTexture()
+{
+    frameTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, clientWidth, clientHeight);
+    if (!frameTexture)
+        return false;
+    // The frame's alpha is whatever the engine last cleared with; it must not show through.
+    SDL_SetTextureBlendMode(frameTexture, SDL_BLENDMODE_NONE);
+    return true;
+}
+
+}  // namespace
+
+//------------------------------------------------------------------------------------------------
+// Window
+//------------------------------------------------------------------------------------------------
+
+static void SdlCloseWindow()
+{
+    DestroyWindowParts();
+    sdl::CloseControllers();
+    sdl::ResetMouse();
+    if (joystickStarted)
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    if (videoStarted)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    joystickStarted = videoStarted = false;
+}
+
+static bool SdlOpenWindow(int width, int height, bool full, const char* title)
+{
+    DestroyWindowParts();
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
+        return false;
+    if (!StartVideo()) {
+        ReportSdlError("cannot start video");
+        return false;
+    }
+    // Controllers are optional: without joystick support the game still plays. They are read
+    // whether or not the window has the focus, as the engine's controller devices always were.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (!joystickStarted)
+        joystickStarted = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+
+    // The close box must reach the engine as one close, not also as a quit of SDL's own.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // Switching away from the full-screen game minimises it, which pauses the game.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+
+    fullScreen = full;
+    clientWidth = width;
+    clientHeight = height;
+    // A full-screen window is made desktop-sized from the start: without a window manager to
+    // honour the full-screen request it would otherwise stay at the frame's size while SDL
+    // scales for the whole desktop.
+    int windowWidth = width, windowHeight = height;
+    SDL_DisplayMode desktop;
+    if (full && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+        windowWidth = desktop.w;
+        windowHeight = desktop.h;
+    }
+    window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              windowWidth, windowHeight, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!window) {
+        ReportSdlError("cannot create the window");
+        DestroyWindowParts();
+        return false;
+    }
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer || SDL_RenderSetLogicalSize(renderer, width, height) != 0 ||
+        !CreateFrameTexture()) {
+        ReportSdlError("cannot create the renderer");
+        DestroyWindowParts();
+        return false;
+    }
+
+    // Start black, bars included, before the first frame arrives.
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+
+    // Keys are read by position; no input method should stand between them and the game.
+    SDL_StopTextInput();
+    ApplyIcon();
+    sdl::ResetMouse();
+    pointerX = std::min(pointerX, width - 1);
+    pointerY = std::min(pointerY, height - 1);
+    ApplyPointerMode();
+    return true;
+}
+
+static void SdlSetTitle(const char* title)
+{
+    if (window && title)
+        SDL_SetWindowTitle(window, title);
+}
+
+static void SdlSetIcon(const uint32_t* argb, int width, int height)
+{
+    if (!argb || width <= 0 || height <= 0 || width > 1024 || height > 1024)
+        return;
+    iconPixels.assign(argb, argb + size_t(width) * size_t(height));
+    iconWidth = width;
+    iconHeight = height;
+    ApplyIcon();
+}
+
+static void SdlPresent(const uint32_t* pixels, int width, int height, int pitch)
+{
+    if (!frameTexture || !pixels || width <= 0 || height <= 0)
+        return;
+    SDL_Rect area = {0, 0, std::min(width, clientWidth), std::min(height, clientHeight)};
+    if (pitch < area.w * 4)
+        return;
+    SDL_UpdateTexture(frameTexture, &area, pixels, pitch);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, frameTexture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+}
+
+//------------------------------------------------------------------------------------------------
+// Pointer
+//------------------------------------------------------------------------------------------------
+
+static void SdlShowPointer(bool visible)
+{
+    pointerVisible = visible;
+    if (window)
+        ApplyPointerMode();
+    else if (videoStarted)
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+static void SdlWarpPointer(int x, int y)
+{
+    if (!window)
+        return;
+    pointerX = std::clamp(x, 0, clientWidth - 1);
+    pointerY = std::clamp(y, 0, clientHeight - 1);
+    if (!relativeMouse)
+        WarpSystemPointer(pointerX, pointerY);
+}
+
+//------------------------------------------------------------------------------------------------
+// Events
+//------------------------------------------------------------------------------------------------
+
+namespace {
+
+void Post(uint32_t message, uint32_t wParam, uint32_t lParam)
+{
+    PostMessage({message, wParam, lParam});
+}
+
+// Reports a new pointer position, clamped to the client area; a position that did not change
+// is not reported again.
+void MovePointer(int x, int y)
+{
+    x = std::clamp(x, 0, clientWidth - 1);
+    y = std::clamp(y, 0, clientHeight - 1);
+    if (x == pointerX && y == pointerY)
+        return;
+    pointerX = x;
+    pointerY = y;
+    Post(WM_MOUSEMOVE, 0, uint32_t(x) | (uint32_t(y) << 16));
+}
+
+void TakeKey(const SDL_KeyboardEvent& key)
+{
+    uint8_t code = sdl::VirtualKeyFromScancode(key.keysym.scancode);
+    if (code == 0)
+        return;
+    // lParam as Windows fills it: repeat count 1, bit 30 when the key was already down, bit 31
+    // on release.
+    if (key.type == SDL_KEYDOWN)
+        Post(WM_KEYDOWN, code, key.repeat ? 0x40000001u : 1u);
+    else
+        Post(WM_KEYUP, code, 0xC0000001u);
+}
+
+void TakeMotion(const SDL_Event& event)
+{
+    const SDL_MouseMotionEvent& motion = event.motion;
+    if (warpPending && motion.x == warpX && motion.y == warpY)
+        warpPending = false;
+    else
+        sdl::TakeMouseEvent(event);
+    if (relativeMouse)
+        MovePointer(pointerX + motion.xrel, pointerY + motion.yrel);
+    else
+        MovePointer(motion.x, motion.y);
+}
+
+void Minimise()
+{
+    minimised = true;
+    sdl::ReleaseMouseButtons();
+    WindowMinimised(true);
+    Post(WM_ACTIVATE, 0 | (1u << 16), 0);
+}
+
+void ComeBack()
+{
+    minimised = false;
+    WindowMinimised(false);
+    Post(WM_ACTIVATE, 1, 0);
+}
+
+void TakeWindowEvent(const SDL_WindowEvent& event, bool& closePosted)
+{
+    switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        if (!closePosted)
+            Post(WM_CLOSE, 0, 0);
+        closePosted = true;
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        if (!minimised)
+            Minimise();
+        break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        if (minimised)
+            ComeBack();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (minimised)
+            ComeBack();
+        else
+            Post(WM_ACTIVATE, 1, 0);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        // Buttons released elsewhere never come back as events.
+        sdl::ReleaseMouseButtons();
+        if (!minimised)
+            Post(WM_ACTIVATE, 0, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+static void SdlPollEvents(uint32_t)
+{
+    if (!window)
+        return;
+    bool closePosted = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_QUIT:
+            if (!closePosted)
+                Post(WM_CLOSE, 0, 0);
+            closePosted = true;
+            break;
+        case SDL_WINDOWEVENT:
+            TakeWindowEvent(event.window, closePosted);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            TakeKey(event.key);
+            break;
+        case SDL_MOUSEMOTION:
+            TakeMotion(event);
+            break;
+        case SDL_MOUSEWHEEL:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            sdl::TakeMouseEvent(event);
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            // The renderer lost its textures; the next Present fills a new one.
+            if (frameTexture)
+                SDL_DestroyTexture(frameTexture);
+            frameTexture = nullptr;
+            CreateFrameTexture();
+            break;
+        default:
+            break;
+        }
+    }
+    // The echo of a warp arrives with the next batch of events or not at all.
+    warpPending = false;
+}
+
+static bool SdlReadMouse(MouseReading* reading)
+{
+    if (!window || !reading)
+        return false;
+    sdl::ReadMouse(reading);
+    return true;
+}
+
+static int SdlListControllers(ControllerInfo* list, int max)
+{
+    if (!window)
+        return 0;
+    return sdl::ListControllers(list, max);
+}
+
+static bool SdlReadController(int i, ControllerState* state)
+{
+    if (!window)
+        return false;
+    return sdl::ReadController(i, state);
+}
+
+//------------------------------------------------------------------------------------------------
+// Fatal-error box, display modes, adapter
+//------------------------------------------------------------------------------------------------
+
+static void SdlShowFatalBox(const char* caption, const char* text)
+{
+    caption = caption ? caption : "";
+    text = text ? text : "";
+    if (window) {
+        // The box needs a pointer to be clicked.
+        if (relativeMouse)
+            SDL_SetRelativeMouseMode(SDL_FALSE);
+        relativeMouse = false;
+        SDL_ShowCursor(SDL_ENABLE);
+    }
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, window) != 0) {
+        fprintf(stderr, "%s: %s\n", caption, text);
+        fflush(stderr);
+    }
+}
+
+// Direct3D 9 format number of an SDL pixel format; 0 for formats Direct3D display modes never
+// have.
+static uint32_t D3DFormatOf(uint32_t format)
+{
+    int bits = SDL_BITSPERPIXEL(format);
+    bool alpha = SDL_ISPIXELFORMAT_ALPHA(format);
+    if (bits == 24 || bits == 32)
+        return alpha ? 21 : 22;
+    if (bits == 16 && SDL_PIXELLAYOUT(format) == SDL_PACKEDLAYOUT_565)
+        return 23;
+    if ((bits == 15 || bits == 16) && SDL_PIXELLAYOUT(format) == SDL_PACKEDLAYOUT_1555)
+        return alpha ? 25 : 24;
+    return 0;
+}
+
+static int SdlListDisplayModes(DisplayMode* modes, int max)
+{
+    if (!modes || max <= 0 || !StartVideo())
+        return 0;
+    int available = SDL_GetNumDisplayModes(0);
+    int count = 0;
+    for (int i = 0; i < available && count < max; i++) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(0, i, &mode) != 0 || mode.w <= 0 || mode.h <= 0)
+            continue;
+        uint32_t format = D3DFormatOf(mode.format);
+        if (format == 0)
+            continue;
+        modes[count++] = {uint32_t(mode.w), uint32_t(mode.h),
+                          uint32_t(std::max(mode.refresh_rate, 0)), format};
+    }
+    return count;
+}
+
+static const char* SdlAdapterName()
+{
+    const char* driver = videoStarted ? SDL_GetCurrentVideoDriver() : nullptr;
+    SDL_RendererInfo info;
+    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0)
+        adapterName = std::string("SDL2 ") + info.name + " renderer";
+    else
+        adapterName = "SDL2";
+    if (driver)
+        adapterName += std::string(" on ") + driver;
+    return adapterName.c_str();
+}
+
+extern const Backend sdlBackend = {
+    "sdl",
+    SdlCounterFrequency,
+    SdlCounterNow,
+    SdlMilliseconds,
+    SdlSleep,
+    SdlCalendarTime,
+    SdlShowFatalBox,
+    SdlOpenWindow,
+    SdlCloseWindow,
+    SdlSetTitle,
+    SdlSetIcon,
+    SdlShowPointer,
+    SdlWarpPointer,
+    SdlPollEvents,
+    SdlReadMouse,
+    SdlListControllers,
+    SdlReadController,
+    SdlPresent,
+    SdlListDisplayModes,
+    SdlAdapterName,
+};
+
+}  // namespace plat
