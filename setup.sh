@@ -46,7 +46,7 @@ case "${1:-}" in
     install_missing
     build build
     ctest --test-dir build --output-on-failure -j2
-    build build-sanitize -DVANTREX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+    build build-sanitize -DVANTREX_SANITIZE=ON -DVANTREX_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
     ctest --test-dir build-sanitize --output-on-failure -j2
     ;;
   *)

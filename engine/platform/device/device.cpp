@@ -459,7 +459,11 @@ Result DrawPrimitiveUP(Device* d, PrimitiveType type, uint32_t primitiveCount,
         return DEV_INVALIDCALL;
     if (d->lost)
         return DEV_OK;
-    return DrawVertices(d, type, primitiveCount, vertices);
+    try {
+        return DrawVertices(d, type, primitiveCount, vertices);
+    } catch (const std::bad_alloc&) {   // Growing the quad path's scratch rows
+        return DEV_OUTOFMEMORY;
+    }
 }
 
 void SetQuadFastPath(Device* d, bool enabled)

@@ -363,8 +363,10 @@ uint32_t GetFVF(const Device* device);
 
 // Draws primitiveCount primitives from vertices in memory (points n, line list 2n, line strip
 // n + 1, triangle list 3n, strip and fan n + 2 vertices) into the render target, with the
-// states set. DEV_INVALIDCALL outside a scene, with another vertex format, with no vertices or
-// with a lost texture or target. Does nothing (DEV_OK) while the device is lost.
+// states set. DEV_INVALIDCALL outside a scene, with another vertex format, with no vertices,
+// an unknown primitive type or a lost texture bound; DEV_OUTOFMEMORY if scratch memory cannot
+// grow. Does nothing (DEV_OK) while the device is lost. Axis-aligned quads (a 4-vertex strip
+// with one colour, u following x and v following y) take a fast path with the same results.
 Result DrawPrimitiveUP(Device* device, PrimitiveType type, uint32_t primitiveCount,
                        const Vertex2D* vertices);
 

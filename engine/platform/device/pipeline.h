@@ -51,6 +51,19 @@ struct Pipeline {
     bool lastPixel;
 };
 
+// floor() without a library call (baseline x86-64 has no rounding instruction); |v| < 2^62.
+inline double FloorDouble(double v)
+{
+    const double t = double(int64_t(v));
+    return t > v ? t - 1.0 : t;
+}
+
+// A vertex coordinate in 1/256 pixel, halves rounded up. |v| < 2^50.
+inline int64_t SnapToSubPixel(double v)
+{
+    return int64_t(FloorDouble(v * double(kSubPixel) + 0.5));
+}
+
 //------------------------------------------------------------------------------------------------
 // Byte arithmetic
 //------------------------------------------------------------------------------------------------

@@ -1,10 +1,11 @@
 // The fast path for what the engine draws all the time: a 4-vertex strip forming an
 // axis-aligned rectangle, one diffuse colour, u following x and v following y. The texel column
-// of every pixel column and the texel row of every pixel row are worked out once per quad, so
-// the pixel loops do no division; rows are then filled by kernels specialised on whether the
-// colour is modulated (not for opaque white), whether it blends (source alpha 255 is a plain
-// copy, 0 is skipped) and whether the texels run one to one. Four pixels at a time with SSE2.
-// The results are exactly those of the general rasteriser in raster.cpp.
+// of every pixel column and the texel row of every pixel row (with their bilinear weights when
+// filtering) are worked out once per quad, so the pixel loops do no division; rows are then
+// filled by kernels specialised on whether the colour is modulated (not for opaque white),
+// whether it blends (source alpha 255 is a plain copy, 0 is skipped) and whether the texels run
+// one to one, four pixels at a time with SSE2. The arithmetic is the general rasteriser's
+// (raster.cpp), so both give the same pixels; the tests compare them.
 
 #include "engine/platform/device/pipeline.h"
 
@@ -216,17 +217,12 @@ QuadBlend ClassifyBlend(const Pipeline& p)
     return alphaSame ? colour : QuadBlend::Other;
 }
 
-inline int64_t SnapCoordinate(float v)
-{
-    return int64_t(std::llround(double(v) * double(kSubPixel)));
-}
-
 inline int64_t CeilDivPositive(int64_t a, int64_t b)
 {
     return a >= 0 ? (a + b - 1) / b : -((-a) / b);
 }
 
-int32_t AddressTexel(int64_t texel, int32_t size, uint32_t addressing)
+inline int32_t AddressTexel(int64_t texel, int32_t size, uint32_t addressing)
 {
     switch (addressing) {
     case TADDRESS_WRAP:
@@ -265,7 +261,7 @@ void MapAxis(AxisMap& out, int64_t first, int64_t last, int64_t p0, int64_t p1, 
     for (size_t i = 0; i < count; ++i) {
         const double t = (double(first + int64_t(i)) - start) * perPixel;
         const double s = std::clamp((c0 + (c1 - c0) * t) * size, -1e12, 1e12) + kTexelNudge;
-        const double fs = std::floor(s);
+        const double fs = FloorDouble(s);
         out.texel[i] = AddressTexel(int64_t(fs), size, addressing);
         if (linear) {
             out.next[i] = AddressTexel(int64_t(fs) + 1, size, addressing);
@@ -317,8 +313,8 @@ bool TryDrawQuad(Device* d, const Pipeline& p, const Vertex2D* v)
     }
     int64_t X[4], Y[4];
     for (int i = 0; i < 4; ++i) {
-        X[i] = SnapCoordinate(v[i].x);
-        Y[i] = SnapCoordinate(v[i].y);
+        X[i] = SnapToSubPixel(v[i].x);
+        Y[i] = SnapToSubPixel(v[i].y);
     }
     // Columns form: 0 and 1 share x, 2 and 3 share x; 0 and 2 share y, 1 and 3 share y.
     // Rows form: the same with x and y exchanged. u must follow x alone, v follow y alone.

@@ -70,7 +70,7 @@ uint32_t Sample(const StageSetup& st, double u, double v, bool linear)
 {
     const double s = TexelCoordinate(u, st.texture.width) + kTexelNudge;
     const double t = TexelCoordinate(v, st.texture.height) + kTexelNudge;
-    const double fs = std::floor(s), ft = std::floor(t);
+    const double fs = FloorDouble(s), ft = FloorDouble(t);
     const int64_t i = int64_t(fs), j = int64_t(ft);
     if (!linear)
         return Fetch(st, i, j);
@@ -286,7 +286,7 @@ uint32_t ColourOf(const double cw[4], double w)
     uint32_t out = 0;
     for (int c = 0; c < 4; ++c) {
         const double value = std::clamp(cw[c] / w, 0.0, 255.0);
-        out |= uint32_t(std::floor(value + 0.5)) << (c * 8);
+        out |= uint32_t(value + 0.5) << (c * 8);
     }
     return out;
 }
@@ -313,11 +313,6 @@ double TexelsPerPixel(const StageSetup& st, const RVert& a, const RVert& b, cons
 // Triangles
 //------------------------------------------------------------------------------------------------
 
-inline int64_t Snap(double v)
-{
-    return int64_t(std::llround(v * double(kSubPixel)));
-}
-
 inline int64_t CeilDiv(int64_t a, int64_t b)   // b > 0
 {
     return a >= 0 ? (a + b - 1) / b : -((-a) / b);
@@ -330,8 +325,8 @@ void FillTriangle(const Pipeline& p, const RVert& a0, const RVert& b0, const RVe
     const RVert* v[3] = {&a0, &b0, &c0};
     int64_t X[3], Y[3];
     for (int i = 0; i < 3; ++i) {
-        X[i] = Snap(v[i]->x);
-        Y[i] = Snap(v[i]->y);
+        X[i] = SnapToSubPixel(v[i]->x);
+        Y[i] = SnapToSubPixel(v[i]->y);
     }
     int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
     if (area == 0)
