@@ -10,6 +10,9 @@ PACKAGES=(
   build-essential cmake pkg-config   # compiler and build
   libsdl2-dev                        # window, input, audio out
   zlib1g-dev                         # gzip streams
+  libpng-dev libjpeg-dev             # PNG and JPEG pictures
+  libfreetype-dev libfontconfig-dev  # text
+  fonts-liberation fonts-dejavu-core # the faces the game's font names map to
   libgtest-dev libbenchmark-dev      # tests and benchmarks
   xvfb xauth                         # the real window under a virtual display, for tests
 )

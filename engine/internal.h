@@ -5,13 +5,26 @@
 #include "engine/platform/platform.h"
 
 #include <cstdint>
+#include <climits>
 
 namespace vx {
+
+// Every float entry point truncates toward zero. Values no int32 holds (and NaN) give INT32_MIN,
+// what the x86 conversion gives, instead of undefined behaviour.
+inline int32_t TruncFloat(float value)
+{
+    if (!(value > -2147483904.0f && value < 2147483648.0f))
+        return INT32_MIN;
+    return int32_t(value);
+}
 
 // Lifetime of the registries, called by ShutdownEngine in its fixed order.
 void DestroyBufferRegistry();   // Free every memory buffer; handles start again at 1
 void DestroyFileRegistry();     // Delete temporary files, close every stream and folder listing
 void CloseDebugLog();           // Close the log; the next line starts a new, empty log
+void CreateFontRegistry();      // Font 1 ("Courier", 12, bold) made and selected
+void DestroyFontRegistry();     // Free every font
+void DestroyImageRegistry();    // Free every image
 
 // Engine lifetime
 void CreateRegistries();        // Fonts, buffers, files, images, named objects, sounds, in that order
@@ -25,7 +38,8 @@ void ResetStateCache();         // Every cached state back to the device's defau
 void ReplayStateCache();        // Write the whole cache to the device again (after a reset)
 bool& SceneOpen();              // A device scene is open
 bool& DrawingToImage();         // Drawing goes to an image, so OpenScene leaves the scene alone
-void SelectBackBufferTarget();  // Draw to the back buffer
+void ResetDrawTarget();         // Forget the draw target: the back buffer, no image
+int TextureFilterType();        // 0 point, 1 bilinear, 2 trilinear
 
 // Window (window.cpp)
 void CreateDXWindow(int width, int height, int displayMode, uint8_t boxes);  // Open the window or fail fatally

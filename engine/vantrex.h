@@ -159,6 +159,7 @@ int PumpMessages();                             // Handle one message: 0 none wa
 void SetWindowTitle(const VString& title);      // Title of the window (79 characters kept)
 void SetWindowIcon(int resource);               // Icon from the executable's embedded icon table
 void AddIconResource(int number, const uint32_t* argb, int width, int height);  // Embed one size of an icon
+void SetWindowIconFile(const VString& path);    // Icon from a picture file, at 32 x 32
 void HidePointer();                             // Hide the system pointer over the window
 void ShowPointer();                             // Show the system pointer again
 
@@ -193,6 +194,100 @@ int GraphicModeRefresh(int i);                  // Refresh rate of mode i
 int GraphicModeExists(int width, int height, int depth);  // 1 when such a mode is listed
 VString VideoCardName();                        // The adapter's description
 uint32_t TextureMemory();                       // Available texture memory in bytes
+
+//------------------------------------------------------------------------------------------------
+// Images (handles 1..n) and drawing them
+//------------------------------------------------------------------------------------------------
+
+constexpr int BACK_BUFFER = -1;                 // The back buffer, as a draw target or capture source
+constexpr int FRONT_BUFFER = int(0xEFFFFFFF);   // The picture on screen, as a capture source
+
+int LoadImageFile(const VString& path);         // One-frame image from a PNG, JPEG, BMP or DDS file
+int LoadImageMemory(const void* bytes, int size);  // The same from a file's bytes in memory
+int LoadFramedImageFile(const VString& path, int frameWidth, int frameHeight, int firstFrame, int frameCount);  // Frames cut row by row from a sheet
+int LoadFramedImageMemory(const void* bytes, int size, int frameWidth, int frameHeight, int firstFrame, int frameCount);
+int CreateBlankImage(int width, int height, int frameCount);  // Image of empty frames
+int CopyImage(int handle);                      // Duplicate an image with its own textures
+void FreeImage(int handle);                     // Release an image; its handle is reused
+int ImageWidth(int handle);                     // Draw width, truncated
+int ImageHeight(int handle);                    // Draw height, truncated
+void ResizeImage(int handle, int width, int height);      // Draw size (the overlap test follows it)
+void ResizeImage(int handle, float width, float height);  // The same, sizes truncated first
+void SetImageHotspot(int handle, int x, int y); // Point of the image placed at the draw position
+void CentreImageHotspot(int handle);            // Hotspot at the centre of the draw size
+int ImageHotspotX(int handle);                  // Hotspot, truncated
+int ImageHotspotY(int handle);
+void SetCentreOnLoad(int flag);                 // Images made from now on start centred
+void SetImageTint(int handle, int red, int green, int blue);        // Tint colour, alpha kept (low 8 bits each)
+void SetImageTint(int handle, float red, float green, float blue);  // The same, truncated first
+void SetImageAlpha(int handle, int alpha);      // Tint alpha, colour kept
+int SelectImageFrame(int handle, int frame);    // Frame for whole-image operations; returns the handle
+
+void DrawImage(int handle, int x, int y, int frame);      // Frame with its hotspot at (x, y), blended
+void DrawImage(int handle, float x, float y, int frame);  // The same, position truncated
+void DrawImageOpaque(int handle, int x, int y, int frame);  // Without blending
+void DrawImagePart(int handle, int x, int y, uint32_t sourceX, uint32_t sourceY, uint32_t sourceWidth, uint32_t sourceHeight, int frame);  // A part, in draw-size pixels
+void DrawImagePartOpaque(int handle, int x, int y, uint32_t sourceX, uint32_t sourceY, uint32_t sourceWidth, uint32_t sourceHeight, int frame);
+void TileImageOverScreen(int handle, int offsetX, int offsetY, int frame);        // Cover the viewport
+void TileImageOverScreenOpaque(int handle, int offsetX, int offsetY, int frame);
+
+bool ImagesOverlap(int a, int ax, int ay, int frameA, int b, int bx, int by, int frameB);  // Pixel-exact overlap of two drawn frames
+bool ImagesOverlap(int a, float ax, float ay, int frameA, int b, float bx, float by, int frameB);
+bool RectsOverlap(int ax, int ay, int aw, int ah, int bx, int by, int bw, int bh);  // Closed rectangles share a point
+
+//------------------------------------------------------------------------------------------------
+// Primitives and pixels (in the drawing colour, into the current draw target)
+//------------------------------------------------------------------------------------------------
+
+void SetDrawColour(int red, int green, int blue, int alpha);        // Drawing and text colour (low 8 bits each)
+void SetDrawColour(float red, float green, float blue, float alpha);  // The same, truncated first
+void SetDrawColourARGB(uint32_t argb);          // Drawing colour as packed ARGB
+int DrawColourRed();                            // Bytes of the drawing colour
+int DrawColourGreen();
+int DrawColourBlue();
+void PlotPoint(int x, int y);                   // One point
+void DrawLine(int x1, int y1, int x2, int y2);  // One line
+void DrawRectangle(int x, int y, int width, int height, uint8_t filled);      // Corners (x, y), (x + w - 1, y + h - 1)
+void DrawRectangle(float x, float y, int width, int height, uint8_t filled);  // The same, position truncated
+void DrawEllipse(int x, int y, uint32_t width, uint32_t height, uint8_t filled);  // Ellipse in a box
+void CopyRectangle(uint32_t sourceX, uint32_t sourceY, uint32_t width, uint32_t height, uint32_t destinationX, uint32_t destinationY, int source, int destination);  // Copy pixels between images and the screen
+void CopyRectangle(float sourceX, float sourceY, float width, float height, float destinationX, float destinationY, int source, int destination);
+void LockPixels(int target);                    // Make a target's pixels addressable
+void UnlockPixels(int target);                  // Put them back
+uint32_t ReadLockedPixel(int x, int y, int target);            // ARGB of a locked pixel
+void WriteLockedPixel(int x, int y, uint32_t argb, int target);  // Write a locked pixel
+uint32_t ReadPixel(int x, int y, int target);   // ARGB of one pixel
+void PlotPixel(int x, int y, uint32_t argb, int target);  // One point of a colour into a target
+void CopyPixel(int sourceX, int sourceY, int source, int destinationX, int destinationY, int destination);
+void CopyLockedPixel(int sourceX, int sourceY, int source, int destinationX, int destinationY, int destination);
+uint32_t PickDrawColour(int x, int y);          // Drawing colour from a back-buffer pixel
+
+//------------------------------------------------------------------------------------------------
+// Text and fonts
+//------------------------------------------------------------------------------------------------
+
+int LoadFont(const VString& face, int size, uint8_t bold, uint8_t italic);  // A font by face name and pixel height
+void SelectFont(int handle);                    // Font for every text operation
+void FreeFont(int handle);                      // Release a font; its handle is reused
+void DrawText(int x, int y, const VString& text, uint8_t centreX, uint8_t centreY);      // Text in the drawing colour
+void DrawText(float x, float y, const VString& text, uint8_t centreX, uint8_t centreY);  // The same, position truncated
+int TextWidth(const VString& text);             // Width of the widest line
+int TextHeight(const VString& text);            // Line height
+int LineHeight();                               // Height of "|"
+int CharWidth();                                // Width of "X"
+
+//------------------------------------------------------------------------------------------------
+// Render targets, image files and screenshots
+//------------------------------------------------------------------------------------------------
+
+int CreateTargetImage(int width, int height);   // Image that can be drawn into
+void SetDrawTarget(int target);                 // Draw into an image or back to the back buffer
+int BackBufferTarget();                         // BACK_BUFFER
+int FrontBufferTarget();                        // FRONT_BUFFER
+void SaveImageFile(int target, const VString& path);     // Write an image or the screen; format by extension
+void LoadFileIntoImage(int target, const VString& path); // Put a picture file into an image or onto the screen
+void SaveScreenshot(const VString& path);       // Back buffer to the first free numbered file
+void SaveScaledScreenshot(const VString& path, int width, int height);  // The same, scaled
 
 //------------------------------------------------------------------------------------------------
 // Frame step and timing

@@ -20,6 +20,8 @@ protected:
         std::string error;
         ASSERT_TRUE(plat::StartHeadless(script, &error)) << error;
         vx::FlushKeys();
+        vx::FlushMouse();
+        vx::MouseReleased(1);   // no button held: clears the release latch an earlier test left
         vx::SetGraphicMode(800, 600, 32, displayMode, 0);
     }
     void TearDown() override

@@ -37,13 +37,16 @@ VString AppCommandLine()
 // The registries in the order the device start-up makes them.
 void CreateRegistries()
 {
+    CreateFontRegistry();
 }
 
 // The registries in the order the shutdown releases them.
 void DestroyRegistries()
 {
+    DestroyFontRegistry();
     DestroyBufferRegistry();
     DestroyFileRegistry();
+    DestroyImageRegistry();
 }
 
 }  // namespace vx

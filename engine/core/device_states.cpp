@@ -94,6 +94,11 @@ void ReplayStateCache()
             plat::SetRenderState(device, s, renderStates[s]);
 }
 
+int TextureFilterType()
+{
+    return filterType;
+}
+
 void SetTextureFilter(int type)
 {
     if (type == filterType)

@@ -114,7 +114,7 @@ static uint32_t InitDevice(int width, int height, int depth, uint8_t windowed)
     viewport = plat::GetViewport(device);
 
     CreateRegistries();
-    SelectBackBufferTarget();
+    SetDrawTarget(BACK_BUFFER);
     MoveMouse(width / 2, height / 2);
     OpenControllers();
 
@@ -244,6 +244,7 @@ void ShutdownEngine()
         device = nullptr;
     }
     SceneOpen() = false;
+    ResetDrawTarget();
     CloseDebugLog();
     plat::RemoveTempFolder();
 }

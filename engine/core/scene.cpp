@@ -11,12 +11,6 @@ static uint32_t clearColor;
 bool& SceneOpen() { return sceneOpen; }
 bool& DrawingToImage() { return drawingToImage; }
 
-void SelectBackBufferTarget()
-{
-    if (plat::Device* device = TheDevice())
-        plat::SetRenderTarget(device, plat::GetBackBuffer(device));
-}
-
 void OpenScene()
 {
     plat::Device* device = TheDevice();

@@ -1,6 +1,7 @@
 // The one window: its creation, the window procedure that turns messages into key, pointer and
 // activation state, the message pump, title, icon and pointer.
 #include "engine/internal.h"
+#include "engine/platform/codecs/picture.h"
 #include "engine/platform/platform.h"
 #include "engine/vantrex.h"
 
@@ -143,6 +144,24 @@ void SetWindowIcon(int resource)
             best = &icon;
     if (best && windowOpen)
         plat::Current().SetIcon(best->argb.data(), best->width, best->height);
+}
+
+void SetWindowIconFile(const VString& path)
+{
+    std::vector<uint8_t> bytes;
+    plat::Picture picture;
+    if (!plat::ReadWholeFile(plat::ResolvePath(path.c_str()), &bytes, 16u << 20) ||
+        !plat::DecodePicture(bytes.data(), bytes.size(), &picture))
+        return;
+    // The icon is taken at 32 x 32, whatever the picture's size: nearest texel, no smoothing.
+    const int size = 32;
+    uint32_t icon[size * size];
+    for (int y = 0; y < size; y++)
+        for (int x = 0; x < size; x++)
+            icon[y * size + x] =
+                picture.argb[size_t(y * picture.height / size) * picture.width + x * picture.width / size];
+    if (windowOpen)
+        plat::Current().SetIcon(icon, size, size);
 }
 
 void HidePointer()

@@ -1,0 +1,70 @@
+// The image record and registry shared by the graphics modules (registry, drawing, overlap
+// test, primitives, render targets, screenshots, fonts). Not part of the game's interface.
+#pragma once
+
+#include "engine/internal.h"
+#include "engine/vantrex.h"
+
+#include <vector>
+
+namespace vx {
+
+// What makes an image drawable into: the surface drawn into, its system-memory backup of the
+// last finished drawing, and the render-to-surface object that brackets the drawing.
+struct TargetSurfaces {
+    plat::Surface* surface;
+    plat::Surface* backup;
+    plat::RenderToSurface* renderToSurface;
+};
+
+struct Image {
+    int32_t firstFrame = 0;         // added to every frame index when drawing
+    uint32_t frameCount = 0;
+    int32_t activeFrame = 0;        // frame of whole-image operations (save, lock, copy, target)
+    uint32_t tint = 0xFFFFFFFF;     // diffuse colour of every quad drawn from the image
+    float width = 0, height = 0;    // draw size
+    float frameWidth = 0, frameHeight = 0;  // pixel size of one frame as loaded
+    float hotspotX = 0, hotspotY = 0;       // image point placed at the draw position
+    float uExtent = 1, vExtent = 1;         // share of the frame texture the picture covers
+    float uOrigin = 0, vOrigin = 0;
+    float scaleX = 1, scaleY = 1;   // draw size over frame size, for the overlap test
+    std::vector<plat::Texture*> frames;
+    int32_t lockedPitch = 0;
+    uint8_t* lockedBits = nullptr;
+    TargetSurfaces* target = nullptr;
+};
+
+// The registry: slot i holds handle i + 1; a freed slot is null and the next image takes it.
+struct ImageRegistry {
+    std::vector<Image*> items;
+    bool centreOnLoad = false;
+};
+extern ImageRegistry images;
+
+// The image of a handle, or null when the handle names no image (free slot, 0, screen targets).
+Image* ImageOf(int handle);
+// Whether a target value names a slot of the registry (1 .. count, compared unsigned).
+bool IsImageHandle(int target);
+// Puts a new image into the first free slot (or a new one) and returns its handle.
+int AddImage(Image* image);
+// Releases everything an image owns and deletes it (not its slot).
+void DestroyImage(Image* image);
+// Frees every image (engine shutdown).
+void DestroyImageRegistry();
+
+// Makes a managed-pool texture of the engine's texture format, cleared to transparent black.
+plat::Texture* CreateImageTexture(int width, int height);
+
+// The current draw target: an image handle or BACK_BUFFER.
+int CurrentTarget();
+// A system-memory or image surface holding the target's picture (see the render targets). A
+// surface that is not an image's own must be released with plat::ReleaseSurface.
+plat::Surface* CaptureSurface(int target);
+// The drawing colour (also the text colour).
+uint32_t DrawColour();
+
+// Sends one quad (a four-vertex strip) with a texture, or none, to the device.
+void DrawQuad(plat::Texture* texture, int left, int top, int right, int bottom, float uLeft,
+              float vTop, float uRight, float vBottom, uint32_t colour);
+
+}  // namespace vx

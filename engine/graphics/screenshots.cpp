@@ -1,0 +1,47 @@
+// Screenshots: the back buffer written, whole or scaled, under the first free numbered name.
+#include "engine/graphics/image.h"
+
+namespace vx {
+
+// "shot.jpg" gives shot0000.jpg, shot0001.jpg, ...: the first name no file or folder has yet.
+// The name splits at its first dot; without one the picture is a BMP.
+static VString NumberedName(const VString& path)
+{
+    int dot = Instr(path, ".", 0);
+    VString stem = dot < 0 ? path : Left(path, dot);
+    VString extension = dot < 0 ? VString(".bmp") : Mid(path, dot, Len(path));
+    for (int n = 0;; n++) {
+        VString number = Str(n);
+        VString candidate = stem;
+        if (Len(number) < 4)
+            Append(candidate, FilledString(4 - Len(number), '0'));
+        Append(candidate, number);
+        Append(candidate, extension);
+        if (FileType(candidate) == 0)
+            return candidate;
+    }
+}
+
+void SaveScreenshot(const VString& path)
+{
+    SaveImageFile(BACK_BUFFER, NumberedName(path));
+}
+
+void SaveScaledScreenshot(const VString& path, int width, int height)
+{
+    int scaled = CreateTargetImage(width, height);
+    int full = CreateBlankImage(ScreenWidth(), ScreenHeight(), 1);
+    VString name = NumberedName(path);
+    SelectImageFrame(full, 0);
+    CopyRectangle(0u, 0u, uint32_t(ScreenWidth()), uint32_t(ScreenHeight()), 0u, 0u, BACK_BUFFER,
+                  full);
+    ResizeImage(full, width, height);
+    SetDrawTarget(SelectImageFrame(scaled, 0));
+    DrawImage(full, 0, 0, 0);
+    SetDrawTarget(BACK_BUFFER);
+    SaveImageFile(SelectImageFrame(scaled, 0), name);
+    FreeImage(full);
+    FreeImage(scaled);
+}
+
+}  // namespace vx
