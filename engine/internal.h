@@ -25,6 +25,10 @@ void CloseDebugLog();           // Close the log; the next line starts a new, em
 void CreateFontRegistry();      // Font 1 ("Courier", 12, bold) made and selected
 void DestroyFontRegistry();     // Free every font
 void DestroyImageRegistry();    // Free every image
+void SoundInit();               // The sound registry, and the audio device when there is one
+void SoundShutdown();           // Free every sound and close the audio device
+void SoundUpdate();             // Once a frame: restart looping sounds that ran out
+bool SoundRegistryExists();
 
 // Engine lifetime
 void CreateRegistries();        // Fonts, buffers, files, images, named objects, sounds, in that order

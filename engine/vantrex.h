@@ -145,6 +145,57 @@ void BufferWriteInt(int handle, int offset, int value);     // Write 32 bits
 void BufferWriteFloat(int handle, int offset, float value); // Write a 32-bit float
 
 //------------------------------------------------------------------------------------------------
+// Sounds (handles 1..n; WAV, Ogg Vorbis and MP3 files)
+//------------------------------------------------------------------------------------------------
+
+int SoundLoad(const VString& path);             // A sound from a file, its kind by the path; the handle even when loading failed
+void SoundFree(int handle);                     // Release a sound; its handle is reused
+int SoundPlay(int handle);                      // Start (or restart) the sound; the handle, 0 when invalid
+int32_t SoundPlayResult(int handle);            // Start it; the platform's result
+void SoundStop(int handle);                     // Stop it (a WAV goes back to its start, an MP3 keeps its place)
+int32_t SoundPause(int handle);                 // Pause it where it is
+void SoundSetLooping(int handle);               // Loop from now on
+int32_t SoundSetVolume(int handle, float volume);   // 0.0 .. 1.0
+int32_t SoundSetFrequency(int handle, int hertz);   // Playback rate
+int32_t SoundSetPan(int handle, float pan);     // -1.0 right .. 1.0 left
+bool SoundIsPlaying(int handle);                // The sound is playing
+
+//------------------------------------------------------------------------------------------------
+// The pack file (one open at a time) and what loads from it
+//------------------------------------------------------------------------------------------------
+
+void OpenPack(const VString& path);             // Open a pack (nothing when one is open)
+void ClosePack();                               // Close it
+int LoadBufferFromPack(const VString& name);    // A memory buffer holding an entry's bytes; 0 when missing
+int LoadBufferFromPackIndex(int index);
+int LoadImageFromPack(const VString& name);     // An image from an entry
+int LoadImageFromPackIndex(int index);
+int LoadFramedImageFromPack(const VString& name, int frameWidth, int frameHeight, int firstFrame, int frameCount);
+int LoadFramedImageFromPackIndex(int index, int frameWidth, int frameHeight, int firstFrame, int frameCount);
+int LoadSoundFromPack(const VString& name);     // A sound from an entry (through a temporary file)
+int LoadSoundFromPackIndex(int index);
+int LoadFontFromPack(const VString& name);      // A font named by an entry's text (face and size)
+int LoadFontFromPackIndex(int index);
+
+//------------------------------------------------------------------------------------------------
+// The data-file transform (enciphering with a key string) and gzip helpers
+//------------------------------------------------------------------------------------------------
+
+int EncryptData(const void* bytes, int length, const VString& key);   // New buffer of length + 17 bytes
+int DecryptData(const void* bytes, int length, const VString& key);   // New buffer of length - 17 bytes
+void EncryptBuffer(int buffer, const VString& key);                   // Encipher a buffer in place
+void DecryptBuffer(int buffer, const VString& key);                   // Decipher a buffer in place
+int LoadFileEncrypted(const VString& path, const VString& key);       // New buffer: a file's bytes enciphered
+int LoadFileDecrypted(const VString& path, const VString& key);       // New buffer: a file's bytes deciphered
+void SaveBufferEncrypted(int buffer, const VString& path, const VString& key);  // Write a buffer enciphered
+void SaveBufferDecrypted(int buffer, const VString& path, const VString& key);  // Write a buffer deciphered
+
+int GzipFile(const VString& path, const VString& mode);   // path to path.gz; 1 on success
+int GunzipFile(const VString& path);                      // path.gz back to path; 1 on success
+uint8_t* GzipMemory(const void* bytes, int length, int* outLength);    // New block (release with free) or null
+uint8_t* GunzipMemory(const void* bytes, int length, int* outLength);  // New block (release with free) or null
+
+//------------------------------------------------------------------------------------------------
 // Log and fatal errors
 //------------------------------------------------------------------------------------------------
 
