@@ -1088,7 +1088,7 @@ TEST(Codecs, EveryTruncatedFileIsRefused)
     }
 }
 
-// A spoiled copy of a valid file, by patching bytes or rebuilding it from a spec.
+// A spoiled copy of a valid file, by patching bytes or rebuilding it from a recipe.
 struct Corrupt {
     std::string name;
     Bytes file;

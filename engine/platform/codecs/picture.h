@@ -1,8 +1,7 @@
 // Picture codecs: PNG, JPEG, BMP and DDS files to and from 32-bit ARGB pixels.
 //
-// This is what the image loaders and the surface saver of the graphics modules stand on (the
-// kit's file-to-texture and surface-to-file calls of Parts 4.1, 4.6 and 4.9). PNG goes through
-// libpng, JPEG through libjpeg-turbo; BMP and DDS are read and written here by hand. Every byte
+// This is what the image loaders and the surface saver of the graphics modules stand on. PNG
+// goes through libpng, JPEG through libjpeg-turbo; BMP and DDS are read and written here by hand. Every byte
 // handed to a decoder is treated as hostile: sizes are checked before anything is allocated,
 // nothing is read past the input, and a damaged file gives false and an empty picture, never a
 // half-decoded one. No function keeps state between calls, so any of them may run on any thread.
@@ -36,7 +35,7 @@ bool PictureSizeAllowed(int64_t width, int64_t height);
 // Whole files
 //------------------------------------------------------------------------------------------------
 
-// The kit's file format codes, as SaveImageFile chooses them from the extension (Part 4.6).
+// File format codes, as SaveImageFile chooses them from the extension.
 enum PictureFormat {
     PICTURE_BMP = 0,
     PICTURE_JPG = 1,

@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""Writes small seed files for the fuzz targets: one of each BMP and DDS form the readers take.
+
+usage: make_seeds.py FOLDER   (writes FOLDER/bmp/*.bmp and FOLDER/dds/*.dds)
+"""
+import os
+import struct
+import sys
+
+
+def bmp(header_size, width, height, bpp, compression=0, palette=(), masks=(), pixels=b"",
+        colors_used=0):
+    if header_size == 12:
+        info = struct.pack("<IHHHH", 12, width, height, 1, bpp)
+        pal = b"".join(struct.pack("<BBB", c & 255, c >> 8 & 255, c >> 16 & 255) for c in palette)
+    else:
+        info = struct.pack("<IiiHHIIiiII", header_size, width, height, 1, bpp, compression,
+                           len(pixels), 2835, 2835, colors_used, 0)
+        if header_size > 40:
+            info += struct.pack("<4I", *(list(masks) + [0] * 4)[:4])
+        info = info.ljust(header_size, b"\0")
+        if header_size == 40:
+            info += b"".join(struct.pack("<I", m) for m in masks)
+        pal = b"".join(struct.pack("<I", c) for c in palette)
+    offset = 14 + len(info) + len(pal)
+    return b"BM" + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset) + info + pal + pixels
+
+
+def dds(width, height, pf_flags, bit_count, masks, data, four_cc=b"\0\0\0\0", flags=0x100F,
+        pitch=None):
+    if pitch is None:
+        pitch = width * bit_count // 8
+    head = struct.pack("<4sIIIIIII", b"DDS ", 124, flags, height, width, pitch, 0, 1)
+    head += b"\0" * 44
+    head += struct.pack("<II4sI4I", 32, pf_flags, four_cc, bit_count, *masks)
+    head += struct.pack("<IIIII", 0x1000, 0, 0, 0, 0)
+    return head + data
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else "corpus"
+    gradient = bytes(range(256))
+    bmps = {
+        "1bpp": bmp(40, 10, 2, 1, palette=(0x102030, 0xA0B0C0), pixels=b"\x80\x40\0\0\x55\0\0\0"),
+        "4bpp": bmp(40, 3, 2, 4, palette=(0xFF0000, 0xFF00, 0xFF), colors_used=3,
+                    pixels=b"\x21\x90\0\0\x12\x00\0\0"),
+        "8bpp_topdown": bmp(40, 4, -2, 8, palette=list(range(0, 256 * 65793, 65793)),
+                            pixels=gradient[:8]),
+        "core": bmp(12, 2, 1, 1, palette=(0xFFFFFF, 0x336699), pixels=b"\x40\0\0\0"),
+        "rle8": bmp(40, 5, 3, 8, 1, palette=(0, 0xFF0000, 0xFF00, 0xFF),
+                    pixels=bytes([3, 1, 2, 2, 0, 0, 0, 3, 3, 2, 1, 0, 0, 2, 1, 1, 2, 3, 0, 1])),
+        "rle4": bmp(40, 6, 2, 4, 2, palette=(0, 0xFF0000, 0xFF00, 0xFF),
+                    pixels=bytes([5, 0x12, 0, 3, 0x31, 0x20, 0, 0, 9, 0x33, 0, 1])),
+        "16bpp_555": bmp(40, 3, 1, 16, pixels=b"\x00\x7c\xe0\x03\x0f\x00\0\0"),
+        "16bpp_565": bmp(40, 2, 1, 16, 3, masks=(0xF800, 0x7E0, 0x1F), pixels=b"\xe0\x07\x1f\xf8"),
+        "24bpp": bmp(40, 1, 2, 24, pixels=b"\1\2\3\0\x0a\x0b\x0c\0"),
+        "32bpp_rgb": bmp(40, 2, 1, 32, pixels=b"\x10\x20\x30\0\x40\x50\x60\x7f"),
+        "32bpp_v4": bmp(108, 2, 2, 32, 3, masks=(0xFF0000, 0xFF00, 0xFF, 0xFF000000),
+                        pixels=gradient[:16]),
+        "32bpp_v5_abgr": bmp(124, 2, 1, 32, 3, masks=(0xFF, 0xFF00, 0xFF0000, 0xFF000000),
+                             pixels=gradient[:8]),
+        "32bpp_alphabitfields": bmp(40, 2, 1, 32, 6, masks=(0xFF, 0xFF00, 0xFF0000, 0xFF000000),
+                                    pixels=gradient[:8]),
+    }
+    argb = (0xFF0000, 0xFF00, 0xFF, 0xFF000000)
+    dds_files = {
+        "a8r8g8b8": dds(2, 2, 0x41, 32, argb, gradient[:16]),
+        "x8b8g8r8": dds(2, 1, 0x40, 32, (0xFF, 0xFF00, 0xFF0000, 0), gradient[:8]),
+        "r8g8b8_pitch": dds(3, 2, 0x40, 24, (0xFF0000, 0xFF00, 0xFF, 0), gradient[:24],
+                            flags=0x100F, pitch=12),
+        "r5g6b5": dds(2, 1, 0x40, 16, (0xF800, 0x7E0, 0x1F, 0), b"\x00\xf8\x1f\x00"),
+        "a1r5g5b5": dds(2, 1, 0x41, 16, (0x7C00, 0x3E0, 0x1F, 0x8000), b"\xe0\x83\x1f\x00"),
+        "a8l8": dds(2, 1, 0x20001, 16, (0xFF, 0, 0, 0xFF00), b"\x30\x80\xff\xff"),
+        "l8": dds(4, 1, 0x20000, 8, (0xFF, 0, 0, 0), b"\0\x40\x80\xff"),
+        "mips": dds(2, 2, 0x41, 32, argb, gradient[:20]),
+        "dxt1": dds(4, 4, 0x4, 0, (0, 0, 0, 0), gradient[:8], four_cc=b"DXT1", flags=0x81007),
+    }
+    for kind, files in (("bmp", bmps), ("dds", dds_files)):
+        folder = os.path.join(root, kind)
+        os.makedirs(folder, exist_ok=True)
+        for name, data in files.items():
+            with open(os.path.join(folder, name + "." + kind), "wb") as f:
+                f.write(data)
+
+
+if __name__ == "__main__":
+    main()
