@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 PACKAGES=(
   build-essential cmake pkg-config   # compiler and build
   libsdl2-dev                        # window, input, audio out
-  zlib1g-dev                         # gzip streams
+  zlib1g-dev libmd-dev               # gzip streams, MD5 for the data-file transform
   libpng-dev libjpeg-dev             # PNG and JPEG pictures
   libfreetype-dev libfontconfig-dev  # text
   fonts-liberation fonts-dejavu-core # the faces the game's font names map to

@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Writes small seed files for the fuzz targets: one of each BMP and DDS form the readers take.
+"""Writes small seed files for the fuzz targets: one of each BMP and DDS form the readers take,
+enciphered files with every header form, and gzip streams.
 
-usage: make_seeds.py FOLDER   (writes FOLDER/bmp/*.bmp and FOLDER/dds/*.dds)
+usage: make_seeds.py FOLDER   (writes FOLDER/bmp/*.bmp, FOLDER/dds/*.dds, FOLDER/transform/*,
+                               FOLDER/gunzip/*.gz)
 """
+import gzip
 import os
 import struct
 import sys
@@ -75,11 +78,31 @@ def main():
         "mips": dds(2, 2, 0x41, 32, argb, gradient[:20]),
         "dxt1": dds(4, 4, 0x4, 0, (0, 0, 0, 0), gradient[:8], four_cc=b"DXT1", flags=0x81007),
     }
-    for kind, files in (("bmp", bmps), ("dds", dds_files)):
+    # The decipherer takes any bytes after its header: one seed per header form, with bodies
+    # that end inside a word and cross the rekey and chunk sizes.
+    noise = bytes((i * 167 + 13) & 255 for i in range(40000))
+    transform_files = {
+        "h00_360": b"\x00" + noise[:16] + noise[16:376],
+        "h40_long": b"\x40" + noise[:16] + noise[:33000],
+        "h80_rekey1024": b"\x80" + noise[:16] + noise[:2051],
+        "h8f_passes": b"\x8f" + noise[:16] + noise[:1030],
+        "h03_16385": b"\x03" + noise[:16] + noise[:16385],
+        "short": noise[:16],
+    }
+    text = b"Marivole, a seaside brick-breaking game. " * 40
+    gzip_files = {
+        "empty": gzip.compress(b"", 9, mtime=0),
+        "text": gzip.compress(text, 9, mtime=0),
+        "stored": gzip.compress(noise[:3000], 0, mtime=0),
+        "two_members": gzip.compress(b"sea", 9, mtime=0) + gzip.compress(b"gull", 1, mtime=0),
+    }
+    for kind, files in (("bmp", bmps), ("dds", dds_files), ("transform", transform_files),
+                        ("gunzip", gzip_files)):
         folder = os.path.join(root, kind)
         os.makedirs(folder, exist_ok=True)
+        extension = {"transform": ".bin", "gunzip": ".gz"}.get(kind, "." + kind)
         for name, data in files.items():
-            with open(os.path.join(folder, name + "." + kind), "wb") as f:
+            with open(os.path.join(folder, name + extension), "wb") as f:
                 f.write(data)
 
 

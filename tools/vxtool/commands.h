@@ -16,6 +16,7 @@ struct Command {
 };
 
 int ImageCommand(const Arguments& args);
+int TransformCommand(const Arguments& args);
 
 // Helpers shared by the commands.
 bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);

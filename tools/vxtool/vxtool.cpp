@@ -8,6 +8,8 @@
 static const Command commands[] = {
     {"image", "image decode IN OUT.png      decode a picture as the engine does, write it as PNG",
      ImageCommand},
+    {"transform", "transform encode|decode IN OUT [--key TEXT]  encipher or decipher a data file",
+     TransformCommand},
 };
 
 static int exitCode = 0;
