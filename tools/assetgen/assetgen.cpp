@@ -1,0 +1,46 @@
+// assetgen: draws every picture and makes every sound of Marivole from our own code.
+//
+//   assetgen OUTDIR                         pictures in OUTDIR, sounds in OUTDIR/Sound, the
+//                                           program icon in OUTDIR/icon
+//   assetgen --contact-sheet SHEET.png      every picture and frame on one labelled page
+//   assetgen --contact-sheet OUTDIR SHEET.png   both
+//
+// The output is the same bytes on every run: nothing depends on the clock or on unseeded
+// randomness.
+#include "tools/assetgen/images.h"
+#include "tools/assetgen/sounds.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+static int Usage()
+{
+    std::fprintf(stderr, "usage: assetgen OUTDIR\n"
+                         "       assetgen --contact-sheet [OUTDIR] SHEET.png\n");
+    return 2;
+}
+
+static bool MakeAll(const std::string& outDir)
+{
+    bool ok = MakeImages(outDir);
+    ok = MakeIcons(outDir + "/icon") && ok;
+    ok = MakeSounds(outDir + "/Sound") && ok;
+    return ok;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && argv[1][0] != '-')
+        return MakeAll(argv[1]) ? 0 : 1;
+    if (argc >= 3 && argc <= 4 && std::strcmp(argv[1], "--contact-sheet") == 0) {
+        if (argc == 4 && !MakeAll(argv[2]))
+            return 1;
+        if (!MakeContactSheet(argv[argc - 1])) {
+            std::fprintf(stderr, "assetgen: cannot write %s\n", argv[argc - 1]);
+            return 1;
+        }
+        return 0;
+    }
+    return Usage();
+}
