@@ -13,7 +13,7 @@
 namespace {
 
 struct Loaded {
-    const ImageSpec* spec = nullptr;
+    const ImageSpec* table = nullptr;
     cairo_surface_t* sheet = nullptr;
 };
 
@@ -30,20 +30,20 @@ void Blit(cairo_t* cr, const char* file, int frame, double x, double y, double w
           bool centred, int red = 255, int green = 255, int blue = 255, int alpha = 255)
 {
     const Loaded& image = Image(file);
-    const ImageSpec& spec = *image.spec;
+    const ImageSpec& table = *image.table;
     cairo_surface_t* source = image.sheet;
     bool tinted = red != 255 || green != 255 || blue != 255 || alpha != 255;
     if (tinted)
         source = TintedCopy(image.sheet, red, green, blue, alpha);
-    int cellX = (frame % spec.perRow) * spec.frameW, cellY = (frame / spec.perRow) * spec.frameH;
+    int cellX = (frame % table.perRow) * table.frameW, cellY = (frame / table.perRow) * table.frameH;
     double left = std::trunc(x - (centred ? std::trunc(w / 2) : 0));
     double top = std::trunc(y - (centred ? std::trunc(h / 2) : 0));
     cairo_save(cr);
     cairo_translate(cr, left, top);
-    cairo_scale(cr, w / spec.frameW, h / spec.frameH);
+    cairo_scale(cr, w / table.frameW, h / table.frameH);
     cairo_set_source_surface(cr, source, -cellX, -cellY);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    cairo_rectangle(cr, 0, 0, spec.frameW, spec.frameH);
+    cairo_rectangle(cr, 0, 0, table.frameW, table.frameH);
     cairo_fill(cr);
     cairo_restore(cr);
     if (tinted)
@@ -234,10 +234,10 @@ void Checker(cairo_t* cr, double x, double y, double w, double h)
 
 bool MakeContactSheet(const std::string& path)
 {
-    for (const ImageSpec& spec : ImageTable()) {
-        Loaded& image = gImages[spec.file];
-        image.spec = &spec;
-        image.sheet = spec.make();
+    for (const ImageSpec& table : ImageTable()) {
+        Loaded& image = gImages[table.file];
+        image.table = &table;
+        image.sheet = table.make();
     }
 
     const int width = 1640, maxHeight = 20000;
@@ -298,28 +298,28 @@ bool MakeContactSheet(const std::string& path)
     y += 230;
 
     // Every picture, every frame.
-    for (const ImageSpec& spec : ImageTable()) {
+    for (const ImageSpec& table : ImageTable()) {
         char title[160];
-        std::snprintf(title, sizeof title, "%s  %d x %d, %d frame%s, %d per row", spec.file,
-                      spec.frameW, spec.frameH, spec.frames, spec.frames > 1 ? "s" : "",
-                      spec.perRow);
+        std::snprintf(title, sizeof title, "%s  %d x %d, %d frame%s, %d per row", table.file,
+                      table.frameW, table.frameH, table.frames, table.frames > 1 ? "s" : "",
+                      table.perRow);
         Label(cr, 10, y + 14, title, 13, pal::gold);
         y += 22;
-        int zoom = spec.frameW <= 16 ? 4 : (spec.frameW <= 48 ? 2 : 1);
-        if (spec.frameW >= 512)
+        int zoom = table.frameW <= 16 ? 4 : (table.frameW <= 48 ? 2 : 1);
+        if (table.frameW >= 512)
             zoom = 1;
-        double cellW = spec.frameW * zoom + 6,
-               cellH = spec.frameH * zoom + (spec.frames > 1 ? 14 : 4);
+        double cellW = table.frameW * zoom + 6,
+               cellH = table.frameH * zoom + (table.frames > 1 ? 14 : 4);
         int perLine = std::max(1, int((width - 20) / cellW));
-        for (int f = 0; f < spec.frames; f++) {
+        for (int f = 0; f < table.frames; f++) {
             double cx = 10 + (f % perLine) * cellW, cy = y + (f / perLine) * cellH;
-            Checker(cr, cx, cy, spec.frameW * zoom, spec.frameH * zoom);
-            Blit(cr, spec.file, f, cx, cy, spec.frameW * zoom, spec.frameH * zoom, false);
-            if (spec.frames > 1)
-                Label(cr, cx, cy + spec.frameH * zoom + 10, std::to_string(f), 9, pal::cloudShade);
+            Checker(cr, cx, cy, table.frameW * zoom, table.frameH * zoom);
+            Blit(cr, table.file, f, cx, cy, table.frameW * zoom, table.frameH * zoom, false);
+            if (table.frames > 1)
+                Label(cr, cx, cy + table.frameH * zoom + 10, std::to_string(f), 9, pal::cloudShade);
         }
-        y += ((spec.frames + perLine - 1) / perLine) * cellH + 10;
-        if (std::string(spec.file) == "bonus.png") {
+        y += ((table.frames + perLine - 1) / perLine) * cellH + 10;
+        if (std::string(table.file) == "bonus.png") {
             Label(cr, 10, y + 12, "bonus.png as the nine kinds tint it (frame 0)", 13, pal::gold);
             y += 18;
             const int tints[9][3] = {{0, 255, 0},    {131, 224, 31},  {225, 193, 63},

@@ -54,14 +54,14 @@ const std::vector<ImageSpec>& ImageTable()
     return table;
 }
 
-int SheetWidth(const ImageSpec& spec)
+int SheetWidth(const ImageSpec& sheet)
 {
-    return spec.perRow * spec.frameW;
+    return sheet.perRow * sheet.frameW;
 }
 
-int SheetHeight(const ImageSpec& spec)
+int SheetHeight(const ImageSpec& sheet)
 {
-    return (spec.frames + spec.perRow - 1) / spec.perRow * spec.frameH;
+    return (sheet.frames + sheet.perRow - 1) / sheet.perRow * sheet.frameH;
 }
 
 static bool EndsWith(const std::string& s, const char* tail)
@@ -75,12 +75,12 @@ bool MakeImages(const std::string& outDir)
     if (!MakeFolder(outDir))
         return false;
     bool ok = true;
-    for (const ImageSpec& spec : ImageTable()) {
-        cairo_surface_t* s = spec.make();
-        std::string path = outDir + "/" + spec.file;
-        if (cairo_image_surface_get_width(s) != SheetWidth(spec) ||
-            cairo_image_surface_get_height(s) != SheetHeight(spec)) {
-            std::fprintf(stderr, "assetgen: %s drawn at the wrong size\n", spec.file);
+    for (const ImageSpec& sheet : ImageTable()) {
+        cairo_surface_t* s = sheet.make();
+        std::string path = outDir + "/" + sheet.file;
+        if (cairo_image_surface_get_width(s) != SheetWidth(sheet) ||
+            cairo_image_surface_get_height(s) != SheetHeight(sheet)) {
+            std::fprintf(stderr, "assetgen: %s drawn at the wrong size\n", sheet.file);
             ok = false;
         } else if (!(EndsWith(path, ".jpg") ? WriteJpeg(s, path, 92) : WritePng(s, path))) {
             std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());

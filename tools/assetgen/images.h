@@ -19,8 +19,8 @@ struct ImageSpec {
 };
 
 const std::vector<ImageSpec>& ImageTable();  // Every file, in the order the game loads them
-int SheetWidth(const ImageSpec& spec);       // perRow × frameW
-int SheetHeight(const ImageSpec& spec);      // rows × frameH
+int SheetWidth(const ImageSpec& sheet);       // perRow × frameW
+int SheetHeight(const ImageSpec& sheet);      // rows × frameH
 
 bool MakeImages(const std::string& outDir);      // Writes every picture of the table into outDir
 bool MakeIcons(const std::string& iconDir);      // Writes icon-N.png for each of kIconSizes
