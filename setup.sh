@@ -12,6 +12,7 @@ PACKAGES=(
   zlib1g-dev libmd-dev               # gzip streams, MD5 for the data-file transform
   libpng-dev libjpeg-dev             # PNG and JPEG pictures
   libcairo2-dev                      # the asset generator's drawing
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev  # AVI animations
   libfreetype-dev libfontconfig-dev  # text
   fonts-liberation fonts-dejavu-core # the faces the game's font names map to
   libgtest-dev libbenchmark-dev      # tests and benchmarks

@@ -176,6 +176,8 @@ int LoadSoundFromPack(const VString& name);     // A sound from an entry (throug
 int LoadSoundFromPackIndex(int index);
 int LoadFontFromPack(const VString& name);      // A font named by an entry's text (face and size)
 int LoadFontFromPackIndex(int index);
+int LoadAnimationFromPack(const VString& name); // An animation from an entry (through a temporary file, deleted with it)
+int LoadAnimationFromPackIndex(int index);      // The same by flat index (the file stays until shutdown)
 
 //------------------------------------------------------------------------------------------------
 // The data-file transform (enciphering with a key string) and gzip helpers
@@ -285,6 +287,18 @@ void TileImageOverScreenOpaque(int handle, int offsetX, int offsetY, int frame);
 bool ImagesOverlap(int a, int ax, int ay, int frameA, int b, int bx, int by, int frameB);  // Pixel-exact overlap of two drawn frames
 bool ImagesOverlap(int a, float ax, float ay, int frameA, int b, float bx, float by, int frameB);
 bool RectsOverlap(int ax, int ay, int aw, int ah, int bx, int by, int bw, int bh);  // Closed rectangles share a point
+
+//------------------------------------------------------------------------------------------------
+// Animated images (GIF and AVI): an image whose picture follows the frames as time passes
+//------------------------------------------------------------------------------------------------
+
+int LoadAnimation(const VString& path, bool deleteWhenFreed);  // Image playing a GIF or AVI file; 0 when unusable
+bool UpdateAnimation(int handle);               // Advance by the time passed; false when it just looped (or is no animation)
+int32_t AnimationFrame(int handle);             // Frame index reached, 0 for no animation
+void FreeAnimation(int handle);                 // Release an animation and its image (and its file, when asked)
+void FreeAllAnimations();                       // Release every animation (engine shutdown)
+void DrawAnimation(int handle, int x, int y);   // Draw its picture unblended, hotspot at (x, y)
+void SetImagePixels(int handle, const uint32_t* pixels, int frame);  // Replace a frame's texels (ARGB, rows top down, texture size)
 
 //------------------------------------------------------------------------------------------------
 // Primitives and pixels (in the drawing colour, into the current draw target)

@@ -235,6 +235,7 @@ uint32_t TextureMemory() { return textureMemory; }
 
 void ShutdownEngine()
 {
+    FreeAllAnimations();
     modeList.clear();
     DestroyRegistries();
     CloseControllers();

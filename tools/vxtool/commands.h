@@ -15,7 +15,10 @@ struct Command {
     int (*run)(const Arguments& args);
 };
 
+int AnimCommand(const Arguments& args);
 int ImageCommand(const Arguments& args);
+int PackCommand(const Arguments& args);
+int Lzrw3Command(const Arguments& args);
 int TransformCommand(const Arguments& args);
 
 // Helpers shared by the commands.

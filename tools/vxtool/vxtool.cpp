@@ -6,6 +6,7 @@
 #include <cstring>
 
 static const Command commands[] = {
+    {"anim", "anim frames IN OUTDIR        write every frame of a GIF or AVI as PNG", AnimCommand},
     {"image", "image decode IN OUT.png      decode a picture as the engine does, write it as PNG",
      ImageCommand},
     {"transform", "transform encode|decode IN OUT [--key TEXT]  encipher or decipher a data file",
