@@ -13,6 +13,8 @@ PACKAGES=(
   libpng-dev libjpeg-dev             # PNG and JPEG pictures
   libcairo2-dev                      # the asset generator's drawing
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev  # AVI animations
+  libsndfile1-dev libvorbis-dev libmpg123-dev  # compressed WAV, Ogg Vorbis and MP3 sounds
+  libmp3lame-dev                     # MP3 files for the sound tests
   libfreetype-dev libfontconfig-dev  # text
   fonts-liberation fonts-dejavu-core # the faces the game's font names map to
   libgtest-dev libbenchmark-dev      # tests and benchmarks

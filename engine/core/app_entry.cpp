@@ -38,6 +38,7 @@ VString AppCommandLine()
 void CreateRegistries()
 {
     CreateFontRegistry();
+    SoundInit();
 }
 
 // The registries in the order the shutdown releases them.
@@ -47,6 +48,7 @@ void DestroyRegistries()
     DestroyBufferRegistry();
     DestroyFileRegistry();
     DestroyImageRegistry();
+    SoundShutdown();
 }
 
 }  // namespace vx

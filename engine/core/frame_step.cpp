@@ -87,6 +87,8 @@ int FrameStep()
 
     ReadMouseDevice();
     UpdateJoys();
+    if (SoundRegistryExists())
+        SoundUpdate();
     OpenScene();
     return 1;
 }

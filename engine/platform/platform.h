@@ -111,6 +111,16 @@ struct Backend {
     int (*ListDisplayModes)(DisplayMode* modes, int max);
     // The name of the graphics adapter.
     const char* (*AdapterName)();
+
+    // Starts the audio output on the default device: 44100 Hz, 2 channels, 16 bits, its frames
+    // pulled from plat::MixAudio (audio/audio_out.h). False when there is no usable output
+    // device. Called through plat::OpenAudioDevice, never twice without CloseAudio between.
+    bool (*OpenAudio)();
+    // Stops the output; MixAudio is not called again once it returns.
+    void (*CloseAudio)();
+    // Names of the output devices (at most max, each cut to 127 bytes and zero-terminated);
+    // returns the count.
+    int (*ListAudioDevices)(char names[][128], int max);
 };
 
 // The backend of this process: headless when VANTREX_HEADLESS is set, else the SDL one.

@@ -1,5 +1,6 @@
 // The headless backend's own controls, for tests and for the VANTREX_HEADLESS test hook: no
-// window, no audio device, a virtual clock, scripted input, presented frames kept in memory.
+// window, a virtual clock, scripted input, presented frames kept in memory, and a virtual audio
+// device that plays in virtual time and keeps what it mixed.
 #pragma once
 
 #include "engine/platform/platform.h"
@@ -30,5 +31,13 @@ const std::vector<uint32_t>& HeadlessLastFrame(int* width, int* height);
 bool HeadlessWindowOpen();
 bool HeadlessPointerShown();
 const std::string& HeadlessTitle();
+
+// Audio: the virtual device opens unless told that there is none (until the next StartHeadless),
+// so the engine's no-device path can be run too.
+void SetHeadlessAudioDevice(bool present);
+// The mixed output since the last clear (at most the latest 30 s): interleaved left, right
+// samples at 44100 frames per second, one frame for every 1/44100 s of virtual time.
+std::vector<int16_t> HeadlessAudioCapture();
+void ClearHeadlessAudioCapture();
 
 }  // namespace plat

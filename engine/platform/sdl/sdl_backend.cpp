@@ -7,6 +7,7 @@
 // in relative mode, so movement never stops at a screen edge; the pointer position the engine
 // sees is then kept here from the relative motion. Mouse and controller reading are in
 // sdl_input.cpp, the key map in sdl_keymap.cpp.
+#include "engine/platform/audio/audio_out.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/sdl/sdl_input.h"
 #include "engine/platform/sdl/sdl_keymap.h"
@@ -559,6 +560,70 @@ static const char* SdlAdapterName()
     return adapterName.c_str();
 }
 
+//------------------------------------------------------------------------------------------------
+// Audio output
+//------------------------------------------------------------------------------------------------
+
+static SDL_AudioDeviceID audioDevice;
+
+static void SDLCALL MixCallback(void*, Uint8* stream, int length)
+{
+    MixAudio(reinterpret_cast<int16_t*>(stream), length / 4);
+}
+
+static bool SdlOpenAudio()
+{
+    if (audioDevice)
+        return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    // SDL's dummy driver plays nowhere and keeps no time: a game with it is a game without sound.
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (!driver || strcmp(driver, "dummy") == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    SDL_AudioSpec want = {};
+    want.freq = kMixRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 512;   // about 12 ms: a bounce is heard with the frame that shows it
+    want.callback = MixCallback;
+    SDL_AudioSpec have;
+    // No changes allowed: SDL converts to whatever the hardware wants.
+    audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!audioDevice) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    SDL_PauseAudioDevice(audioDevice, 0);
+    return true;
+}
+
+static void SdlCloseAudio()
+{
+    if (!audioDevice)
+        return;
+    SDL_CloseAudioDevice(audioDevice);
+    audioDevice = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+static int SdlListAudioDevices(char names[][128], int max)
+{
+    if (!audioDevice || !names)
+        return 0;
+    int available = SDL_GetNumAudioDevices(0);
+    int count = 0;
+    for (int i = 0; i < available && count < max; i++) {
+        const char* name = SDL_GetAudioDeviceName(i, 0);
+        if (!name)
+            continue;
+        snprintf(names[count++], 128, "%s", name);
+    }
+    return count;
+}
+
 extern const Backend sdlBackend = {
     "sdl",
     SdlCounterFrequency,
@@ -580,6 +645,9 @@ extern const Backend sdlBackend = {
     SdlPresent,
     SdlListDisplayModes,
     SdlAdapterName,
+    SdlOpenAudio,
+    SdlCloseAudio,
+    SdlListAudioDevices,
 };
 
 }  // namespace plat

@@ -1,0 +1,22 @@
+// Sound files to PCM: the whole file read, then handed to the codec the engine chose by its name.
+#include "engine/platform/codecs/picture.h"
+#include "engine/platform/codecs/sound_decode.h"
+
+namespace plat {
+
+DecodeResult DecodeSoundFile(const std::string& path, SoundCodec codec, DecodedSound* sound)
+{
+    *sound = {};
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, &bytes, kAudioMaxBytes))
+        return DECODE_NO_FILE;
+    bool ok = false;
+    switch (codec) {
+    case SOUND_WAV: ok = DecodeWav(bytes.data(), bytes.size(), sound); break;
+    case SOUND_OGG: ok = DecodeOgg(bytes.data(), bytes.size(), sound); break;
+    case SOUND_MP3: ok = DecodeMp3(bytes.data(), bytes.size(), sound); break;
+    }
+    return ok ? DECODE_OK : DECODE_BAD_DATA;
+}
+
+}  // namespace plat
