@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Writes small seed files for the fuzz targets: one of each BMP and DDS form the readers take,
-enciphered files with every header form, and gzip streams.
+enciphered files with every header form, gzip streams, and WAV files of every format tag the
+sound loader takes, and GIF files of every block the GIF decoder reads.
 
 usage: make_seeds.py FOLDER   (writes FOLDER/bmp/*.bmp, FOLDER/dds/*.dds, FOLDER/transform/*,
-                               FOLDER/gunzip/*.gz)
+                               FOLDER/gunzip/*.gz, FOLDER/wav/*.wav,
+                               FOLDER/gif/*.gif)
 """
 import gzip
 import os
@@ -38,6 +40,113 @@ def dds(width, height, pf_flags, bit_count, masks, data, four_cc=b"\0\0\0\0", fl
     head += struct.pack("<II4sI4I", 32, pf_flags, four_cc, bit_count, *masks)
     head += struct.pack("<IIIII", 0x1000, 0, 0, 0, 0)
     return head + data
+
+
+def riff(*chunks):
+    body = b"".join(cid + struct.pack("<I", len(data)) + data + b"\0" * (len(data) & 1)
+                    for cid, data in chunks)
+    return b"RIFF" + struct.pack("<I", 4 + len(body)) + b"WAVE" + body
+
+
+def wav_format(tag, channels, rate, align, bits, extra=None):
+    head = struct.pack("<HHIIHH", tag, channels, rate, rate * align, align, bits)
+    return head if extra is None else head + struct.pack("<H", len(extra)) + extra
+
+
+def wav_seeds(noise):
+    ms_coefficients = struct.pack("<HH14h", 116, 7, 256, 0, 512, -256, 0, 0, 192, 64, 240, 0,
+                                  460, -208, 392, -232)
+    ms_block = struct.pack("<BhhH", 0, 16, 0, 0) + noise[:57]   # 64-byte block, mono
+    extensible_pcm = struct.pack("<HI", 16, 3) + bytes.fromhex("0100000000001000800000aa00389b71")
+    return {
+        "pcm8_mono": riff((b"fmt ", wav_format(1, 1, 8000, 1, 8)), (b"data", noise[:200])),
+        "pcm8_stereo_list": riff((b"LIST", b"INFOabc"), (b"fmt ", wav_format(1, 2, 11025, 2, 8)),
+                                 (b"data", noise[:301])),
+        "pcm16_truncated": riff((b"fmt ", wav_format(1, 2, 44100, 4, 16)),
+                                (b"data", noise[:400]))[:300],
+        "ima_adpcm": riff((b"fmt ", wav_format(0x11, 1, 22050, 256, 4, struct.pack("<H", 505))),
+                          (b"fact", struct.pack("<I", 1010)), (b"data", noise[:512])),
+        "ms_adpcm": riff((b"fmt ", wav_format(2, 1, 11025, 64, 4, ms_coefficients)),
+                         (b"data", ms_block * 3)),
+        "mulaw": riff((b"fmt ", wav_format(7, 1, 8000, 1, 8, b"")), (b"data", noise[:300])),
+        "alaw_stereo": riff((b"fmt ", wav_format(6, 2, 16000, 2, 8, b"")), (b"data", noise[:300])),
+        "gsm610": riff((b"fmt ", wav_format(0x31, 1, 8000, 65, 0, struct.pack("<H", 320))),
+                       (b"data", noise[:195])),
+        "float32": riff((b"fmt ", wav_format(3, 1, 48000, 4, 32, b"")),
+                        (b"data", struct.pack("<8f", 0, 0.5, 1, -1, 0.25, -0.5, 2, -2))),
+        "extensible_pcm24": riff((b"fmt ", wav_format(0xFFFE, 2, 32000, 6, 24, extensible_pcm)),
+                                 (b"data", noise[:360])),
+    }
+
+
+def gif_seeds():
+    """GIF files of the forms the decoder takes. The image data is written 'uncompressed': every
+    pixel a literal code, with a clear code before the table would widen the codes."""
+
+    def image_data(indices, min_size):
+        clear = 1 << min_size
+        codes, run = [clear], 0
+        for i in indices:
+            codes.append(i)
+            run += 1
+            if run == clear - 2:
+                codes.append(clear)
+                run = 0
+        codes.append(clear + 1)
+        bits = count = 0
+        packed = bytearray()
+        for code in codes:
+            bits |= code << count
+            count += min_size + 1
+            while count >= 8:
+                packed.append(bits & 255)
+                bits >>= 8
+                count -= 8
+        if count:
+            packed.append(bits)
+        out = bytearray([min_size])
+        for at in range(0, len(packed), 255):
+            block = packed[at:at + 255]
+            out += bytes([len(block)]) + block
+        return bytes(out + b"\0")
+
+    def table(n):
+        return b"".join(struct.pack("<BBB", i * 37 & 255, i * 91 & 255, i * 53 & 255)
+                        for i in range(n))
+
+    def control(disposal=0, transparent=None, delay=10):
+        flags = disposal << 2 | (1 if transparent is not None else 0)
+        return b"!\xf9\x04" + struct.pack("<BHB", flags, delay, transparent or 0) + b"\0"
+
+    def image(left, top, width, height, indices, min_size=2, local=0, interlaced=False):
+        flags = (0x40 if interlaced else 0) | ((0x80 | (local.bit_length() - 2)) if local else 0)
+        head = b"," + struct.pack("<HHHHB", left, top, width, height, flags)
+        return head + (table(local) if local else b"") + image_data(indices, min_size)
+
+    def gif(width, height, blocks, global_size=4, background=0, version=b"89a"):
+        flags = (0x80 | (global_size.bit_length() - 2)) if global_size else 0
+        head = b"GIF" + version + struct.pack("<HHBBB", width, height, flags, background, 0)
+        return head + (table(global_size) if global_size else b"") + b"".join(blocks) + b";"
+
+    square = [i % 4 for i in range(64)]
+    return {
+        "one": gif(8, 8, [image(0, 0, 8, 8, square)]),
+        "gif87a": gif(8, 8, [image(0, 0, 8, 8, square)], version=b"87a"),
+        "placed": gif(16, 12, [image(3, 2, 8, 8, square)], background=2),
+        "interlaced": gif(8, 8, [image(0, 0, 8, 8, square, interlaced=True)]),
+        "local_table": gif(8, 8, [image(0, 0, 8, 8, [i % 16 for i in range(64)], 4, local=16)],
+                           global_size=0),
+        "no_table": gif(8, 8, [image(0, 0, 8, 8, [i % 32 for i in range(64)], 5)], global_size=0),
+        "disposals": gif(8, 8, [control(1), image(0, 0, 8, 8, square),
+                                control(2, transparent=3), image(2, 2, 4, 4, square[:16]),
+                                control(3, transparent=0), image(4, 4, 4, 4, square[:16]),
+                                control(0), image(0, 0, 2, 2, square[:4])]),
+        "extensions": gif(4, 4, [b"!\xff\x0bNETSCAPE2.0\x03\x01\0\0\0", b"!\xfe\x05hello\0",
+                                 b"!\x01\x0c" + bytes(12) + b"\x02hi\0", image(0, 0, 4, 4,
+                                 square[:16])]),
+        "wide_codes": gif(4, 4, [image(0, 0, 4, 4, [i * 17 % 256 for i in range(16)], 8)],
+                          global_size=256),
+    }
 
 
 def main():
@@ -97,7 +206,7 @@ def main():
         "two_members": gzip.compress(b"sea", 9, mtime=0) + gzip.compress(b"gull", 1, mtime=0),
     }
     for kind, files in (("bmp", bmps), ("dds", dds_files), ("transform", transform_files),
-                        ("gunzip", gzip_files)):
+                        ("gunzip", gzip_files), ("wav", wav_seeds(noise)), ("gif", gif_seeds())):
         folder = os.path.join(root, kind)
         os.makedirs(folder, exist_ok=True)
         extension = {"transform": ".bin", "gunzip": ".gz"}.get(kind, "." + kind)

@@ -49,6 +49,7 @@ void DestroyRegistries()
     DestroyFileRegistry();
     DestroyImageRegistry();
     SoundShutdown();
+    ClosePack();   // a pack left open would otherwise outlive the engine
 }
 
 }  // namespace vx

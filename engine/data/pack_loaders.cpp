@@ -1,0 +1,202 @@
+// The engine's pack calls: one pack open at a time, and the loaders that make buffers, images,
+// sounds and fonts out of its entries.
+//
+// Every loader brings the entry into memory (by name or by flat index), hands its bytes on, and
+// unloads it again, so no entry's bytes outlive the call. No pack, no such entry or no bytes:
+// the loader makes nothing and returns 0.
+//
+// Sounds load from files, so their bytes go through a file in the engine's private temporary
+// folder, named as the asset's bare file name (folders, and a name of "." or "..", never reach
+// the path), which is deleted as soon as the sound is loaded.
+//
+// A font entry is text: the face name is what stands before the first space, less its last
+// character (a separator such as the comma of "Arial, 12"), and the size is the number after
+// the space. Text without a space names no font.
+#include "engine/data/pack_file.h"
+#include "engine/vantrex.h"
+
+#include <string>
+
+namespace vx {
+
+namespace {
+
+PackFile* g_pack = nullptr;
+
+int FindIndex(const VString& name)
+{
+    return g_pack ? g_pack->FindEntry(name) : -1;
+}
+
+int LoadIndex(int index)
+{
+    // AllEntries is no entry: it would load the whole pack only to give nothing back.
+    if (!g_pack || index < 0 || index >= g_pack->EntryCount())
+        return -1;
+    return g_pack->LoadEntry(index);
+}
+
+const uint8_t* DataOf(int index)
+{
+    return index >= 0 ? g_pack->EntryData(index) : nullptr;
+}
+
+// Unloads the entry the loader used and passes its result on.
+int Done(int index, int result)
+{
+    if (index >= 0 && g_pack)
+        g_pack->UnloadEntry(index);
+    return result;
+}
+
+int MakeBuffer(int index)
+{
+    const uint8_t* data = DataOf(index);
+    if (!data)
+        return Done(index, 0);
+    int size = g_pack->EntrySize(index);
+    int handle = BufferCreate(size);
+    BufferWriteBytes(handle, 0, data, size);
+    return Done(index, handle);
+}
+
+int MakeImage(int index)
+{
+    const uint8_t* data = DataOf(index);
+    return Done(index, data ? LoadImageMemory(data, g_pack->EntrySize(index)) : 0);
+}
+
+int MakeFramedImage(int index, int frameWidth, int frameHeight, int firstFrame, int frameCount)
+{
+    const uint8_t* data = DataOf(index);
+    if (!data)
+        return Done(index, 0);
+    return Done(index, LoadFramedImageMemory(data, g_pack->EntrySize(index), frameWidth,
+                                             frameHeight, firstFrame, frameCount));
+}
+
+// The last part of a name that may hold folders ("Sound\foghorn.wav" gives "foghorn.wav");
+// "" when nothing usable as a file name is left.
+std::string BareFileName(const char* name)
+{
+    std::string bare = name ? name : "";
+    size_t cut = bare.find_last_of("\\/");
+    if (cut != std::string::npos)
+        bare.erase(0, cut + 1);
+    if (bare == "." || bare == "..")
+        bare.clear();
+    return bare;
+}
+
+int MakeSound(int index, const std::string& fileName)
+{
+    const uint8_t* data = DataOf(index);
+    VString folder = SpecialFolder("tempdir");
+    if (!data || fileName.empty() || Len(folder) == 0)
+        return Done(index, 0);
+    VString path = folder;
+    Append(path, VString(fileName.c_str()));
+    int size = g_pack->EntrySize(index);
+    int file = FileCreate(path);
+    if (!file)
+        return Done(index, 0);
+    FileWriteBytes(data, file, 0, size);
+    FileClose(file);
+    // A short write (a full disk) must not pass as the asset.
+    int sound = FileSize(path) == size ? SoundLoad(path) : 0;
+    FileDelete(path);
+    return Done(index, sound);
+}
+
+int MakeFont(int index)
+{
+    const uint8_t* data = DataOf(index);
+    if (!data)
+        return Done(index, 0);
+    const std::string text(reinterpret_cast<const char*>(data), size_t(g_pack->EntrySize(index)));
+    size_t space = text.find(' ');
+    if (space == std::string::npos || space == 0)
+        return Done(index, 0);
+    VString face(text.substr(0, space - 1).c_str());
+    int size = Val(VString(text.substr(space + 1).c_str()));
+    return Done(index, LoadFont(face, size, 0, 0));
+}
+
+}  // namespace
+
+PackFile* CurrentPack()
+{
+    return g_pack;
+}
+
+void OpenPack(const VString& path)
+{
+    if (g_pack)
+        return;
+    g_pack = new PackFile;
+    g_pack->Open(path);
+}
+
+void ClosePack()
+{
+    if (!g_pack)
+        return;
+    g_pack->UnloadEntry(AllEntries);
+    delete g_pack;
+    g_pack = nullptr;
+}
+
+int LoadBufferFromPack(const VString& name)
+{
+    return MakeBuffer(FindIndex(name));
+}
+
+int LoadBufferFromPackIndex(int index)
+{
+    return MakeBuffer(LoadIndex(index));
+}
+
+int LoadImageFromPack(const VString& name)
+{
+    return MakeImage(FindIndex(name));
+}
+
+int LoadImageFromPackIndex(int index)
+{
+    return MakeImage(LoadIndex(index));
+}
+
+int LoadFramedImageFromPack(const VString& name, int frameWidth, int frameHeight, int firstFrame,
+                            int frameCount)
+{
+    return MakeFramedImage(FindIndex(name), frameWidth, frameHeight, firstFrame, frameCount);
+}
+
+int LoadFramedImageFromPackIndex(int index, int frameWidth, int frameHeight, int firstFrame,
+                                 int frameCount)
+{
+    return MakeFramedImage(LoadIndex(index), frameWidth, frameHeight, firstFrame, frameCount);
+}
+
+int LoadSoundFromPack(const VString& name)
+{
+    return MakeSound(FindIndex(name), BareFileName(name.c_str()));
+}
+
+int LoadSoundFromPackIndex(int index)
+{
+    index = LoadIndex(index);
+    return MakeSound(index, BareFileName(index >= 0 ? g_pack->EntryName(index) : nullptr));
+}
+
+int LoadFontFromPack(const VString& name)
+{
+    return MakeFont(FindIndex(name));
+}
+
+int LoadFontFromPackIndex(int index)
+{
+    return MakeFont(LoadIndex(index));
+}
+
+}  // namespace vx
