@@ -8,6 +8,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "rate_reporter.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -251,39 +253,13 @@ BENCHMARK(BM_Sprites_SDL)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame_Device)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame_SDL)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's megapixel rate (the median when repeated) so the ratios can be
-// printed after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            auto it = run.counters.find("Mpix/s");
-            if (it == run.counters.end())
-                continue;
-            const std::string name = run.run_name.str();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[name] = it->second.value;
-            else if (run.run_type == Run::RT_Iteration)
-                rates[name] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Rate(const std::string& name)
-    {
-        if (medians.count(name))
-            return medians[name];
-        return rates.count(name) ? rates[name] : 0.0;
-    }
-    std::map<std::string, double> rates, medians;
-};
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RateReporter reporter("Mpix/s");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* name : {"Sprites", "Frame"}) {
         const double device = reporter.Rate(std::string("BM_") + name + "_Device");

@@ -7,6 +7,8 @@
 #include "engine/data/lzrw3.h"
 
 #include <benchmark/benchmark.h>
+
+#include "rate_reporter.h"
 #include <zlib.h>
 
 #include <cmath>
@@ -198,31 +200,6 @@ void Memcpy(benchmark::State& state, const Corpus* c)
     SetRate(state, *c);
 }
 
-// Keeps each benchmark's rate (the median when repeated) for the table after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            auto it = run.counters.find("MB/s");
-            if (it == run.counters.end())
-                continue;
-            const std::string name = run.run_name.str();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[name] = it->second.value;
-            else if (run.run_type == Run::RT_Iteration)
-                rates[name] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Rate(const std::string& name)
-    {
-        if (medians.count(name))
-            return medians[name];
-        return rates.count(name) ? rates[name] : 0.0;
-    }
-    std::map<std::string, double> rates, medians;
-};
 
 size_t Sum(const std::vector<Bytes>& blocks)
 {
@@ -244,7 +221,7 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("Memcpy/" + c.name).c_str(), Memcpy, &c);
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RateReporter reporter("MB/s");
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\n%-6s %9s %9s %9s | %9s %9s %6s | %9s %9s %9s %6s\n", "corpus", "bytes",
