@@ -17,6 +17,7 @@ struct Command {
 
 int AnimCommand(const Arguments& args);
 int ImageCommand(const Arguments& args);
+int LevelsCommand(const Arguments& args);
 int SoundCommand(const Arguments& args);
 int PackCommand(const Arguments& args);
 int Lzrw3Command(const Arguments& args);

@@ -9,6 +9,7 @@ static const Command commands[] = {
     {"anim", "anim frames IN OUTDIR        write every frame of a GIF or AVI as PNG", AnimCommand},
     {"image", "image decode IN OUT.png      decode a picture as the engine does, write it as PNG",
      ImageCommand},
+    {"levels", "levels build LEVELDIR OUT.mv | levels dump IN.mv OUTDIR", LevelsCommand},
     {"lzrw3", "lzrw3 compress|decompress IN OUT  LZRW3-A on whole files", Lzrw3Command},
     {"pack", "pack create|list|extract ...  make, list and unpack pack files", PackCommand},
     {"sound", "sound decode IN OUT.wav      decode a sound as the engine does, write it as PCM WAV",
