@@ -211,7 +211,7 @@ void DebugLog(const VString& line);             // Append a line to "debug.log" 
 int PumpMessages();                             // Handle one message: 0 none waiting, 1 handled, 2 quit
 void SetWindowTitle(const VString& title);      // Title of the window (79 characters kept)
 void SetWindowIcon(int resource);               // Icon from the executable's embedded icon table
-void AddIconResource(int number, const uint32_t* argb, int width, int height);  // Embed one size of an icon
+void AddIconResource(int number, const void* pictureFile, int size);  // Embed one size of an icon (a PNG file's bytes)
 void SetWindowIconFile(const VString& path);    // Icon from a picture file, at 32 x 32
 void HidePointer();                             // Hide the system pointer over the window
 void ShowPointer();                             // Show the system pointer again

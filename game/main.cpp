@@ -1,5 +1,6 @@
 // Marivole: the executable is a thin main over the engine's process entry.
 #include "engine/vantrex.h"
+#include "game/embedded_files.h"
 
 static void GameMain()
 {
@@ -7,5 +8,8 @@ static void GameMain()
 
 int main(int argc, char** argv)
 {
+    // The executable's icon group, number 101, in every size it was drawn at.
+    for (int i = 0; i < gameIconCount; i++)
+        vx::AddIconResource(101, gameIcon[i].bytes, gameIcon[i].size);
     return vx::RunProgram(argc, argv, GameMain);
 }

@@ -1,5 +1,6 @@
 // The window, frame step, timer, input and device start-up, driven through the headless backend.
 #include "engine/internal.h"
+#include "engine/platform/codecs/picture.h"
 #include "engine/platform/headless/headless.h"
 #include "engine/vantrex.h"
 
@@ -289,6 +290,23 @@ TEST_F(FrameLoop, WindowTitlePointerAndDate)
     tzset();
     EXPECT_STREQ(vx::CurrentDate().c_str(), "07 MAR 2005");
     EXPECT_EQ(std::string(vx::CurrentTime().c_str()).substr(0, 3), "12:");
+}
+
+TEST_F(FrameLoop, WindowIconComesFromTheEmbeddedPictures)
+{
+    Start("");
+    std::vector<uint8_t> small, large;
+    std::vector<uint32_t> pixels(64 * 64, 0xFF3080C0u);
+    ASSERT_TRUE(plat::EncodePicture(plat::PICTURE_PNG, pixels.data(), 16, 16, 64 * 4, &small));
+    ASSERT_TRUE(plat::EncodePicture(plat::PICTURE_PNG, pixels.data(), 64, 64, 64 * 4, &large));
+    const char garbage[] = "not a picture";
+    vx::AddIconResource(7101, small.data(), int(small.size()));
+    vx::AddIconResource(7101, large.data(), int(large.size()));
+    vx::AddIconResource(7101, garbage, int(sizeof garbage));
+    vx::SetWindowIcon(7102);
+    EXPECT_EQ(plat::HeadlessIconWidth(), 0) << "no such resource: nothing changes";
+    vx::SetWindowIcon(7101);
+    EXPECT_EQ(plat::HeadlessIconWidth(), 64) << "the largest size serves the desktop best";
 }
 
 TEST_F(FrameLoop, AnUnknownDisplayModeIsFatal)

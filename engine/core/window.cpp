@@ -6,6 +6,7 @@
 #include "engine/vantrex.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace vx {
@@ -128,11 +129,12 @@ const char* WindowTitle()
     return titleBuffer;
 }
 
-void AddIconResource(int number, const uint32_t* argb, int width, int height)
+void AddIconResource(int number, const void* pictureFile, int size)
 {
-    if (!argb || width <= 0 || height <= 0)
+    plat::Picture picture;
+    if (!pictureFile || size <= 0 || !plat::DecodePicture(pictureFile, size_t(size), &picture))
         return;
-    icons.push_back({number, width, height, std::vector<uint32_t>(argb, argb + size_t(width) * height)});
+    icons.push_back({number, picture.width, picture.height, std::move(picture.argb)});
 }
 
 void SetWindowIcon(int resource)

@@ -31,6 +31,7 @@ const std::vector<uint32_t>& HeadlessLastFrame(int* width, int* height);
 bool HeadlessWindowOpen();
 bool HeadlessPointerShown();
 const std::string& HeadlessTitle();
+int HeadlessIconWidth();        // width of the window's icon, 0 before one is set
 
 // Audio: the virtual device opens unless told that there is none (until the next StartHeadless),
 // so the engine's no-device path can be run too.

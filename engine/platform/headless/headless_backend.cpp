@@ -37,6 +37,7 @@ static struct {
     bool minimised;
     bool pointerShown;
     std::string title;
+    int iconWidth;               // width of the icon last set, 0 for none
     MouseReading mouse;          // movement gathered since the last reading, buttons held
 
     std::vector<DisplayMode> modes;
@@ -349,8 +350,9 @@ static void HeadlessSetTitle(const char* title)
     hl.title = title ? title : "";
 }
 
-static void HeadlessSetIcon(const uint32_t*, int, int)
+static void HeadlessSetIcon(const uint32_t*, int width, int)
 {
+    hl.iconWidth = width;
 }
 
 static void HeadlessShowPointer(bool visible)
@@ -517,6 +519,11 @@ bool HeadlessPointerShown()
 const std::string& HeadlessTitle()
 {
     return hl.title;
+}
+
+int HeadlessIconWidth()
+{
+    return hl.iconWidth;
 }
 
 void SetHeadlessAudioDevice(bool present)
