@@ -53,6 +53,22 @@ static void SetOpaqueStates()
     SetSamplerStateCached(plat::SAMP_ADDRESSV, plat::TADDRESS_CLAMP);
 }
 
+// The common end of every image draw: the states of a blended or an opaque draw, the frame's
+// quad, and blending back on after an opaque one.
+static void DrawFrameQuad(const Image* image, int frame, bool opaque, bool touchFilter, int left,
+                          int top, int right, int bottom, float uLeft, float vTop, float uRight,
+                          float vBottom)
+{
+    if (opaque)
+        SetOpaqueStates();
+    else
+        SetBlendedStates(touchFilter);
+    if (plat::Texture* texture = FrameTexture(image, frame))
+        DrawQuad(texture, left, top, right, bottom, uLeft, vTop, uRight, vBottom, image->tint);
+    if (opaque)
+        SetRenderStateCached(plat::RS_ALPHABLENDENABLE, 1);
+}
+
 static void DrawWhole(int handle, int x, int y, int frame, bool opaque)
 {
     OpenScene();
@@ -65,16 +81,8 @@ static void DrawWhole(int handle, int x, int y, int frame, bool opaque)
     int right = int(float(left) + image->width);
     int bottom = int(float(top) + image->height);
     float uLeft = image->uOrigin, vTop = image->vOrigin;
-    float uRight = uLeft + image->uExtent, vBottom = vTop + image->vExtent;
-    if (opaque)
-        SetOpaqueStates();
-    else
-        SetBlendedStates(true);
-    plat::Texture* texture = FrameTexture(image, frame);
-    if (texture)
-        DrawQuad(texture, left, top, right, bottom, uLeft, vTop, uRight, vBottom, image->tint);
-    if (opaque)
-        SetRenderStateCached(plat::RS_ALPHABLENDENABLE, 1);
+    DrawFrameQuad(image, frame, opaque, true, left, top, right, bottom, uLeft, vTop,
+                  uLeft + image->uExtent, vTop + image->vExtent);
 }
 
 static void DrawPart(int handle, int x, int y, uint32_t sx, uint32_t sy, uint32_t sw, uint32_t sh,
@@ -96,16 +104,8 @@ static void DrawPart(int handle, int x, int y, uint32_t sx, uint32_t sy, uint32_
     float vTop = float(sy) * image->vExtent / image->height;
     float du = float(sw) / image->width * image->uExtent;
     float dv = float(sh) / image->height * image->vExtent;
-    if (opaque)
-        SetOpaqueStates();
-    else
-        SetBlendedStates(false);
-    plat::Texture* texture = FrameTexture(image, frame);
-    if (texture)
-        DrawQuad(texture, left, top, right, bottom, uLeft, vTop, uLeft + du, vTop + dv,
-                 image->tint);
-    if (opaque)
-        SetRenderStateCached(plat::RS_ALPHABLENDENABLE, 1);
+    DrawFrameQuad(image, frame, opaque, false, left, top, right, bottom, uLeft, vTop, uLeft + du,
+                  vTop + dv);
 }
 
 void DrawImage(int handle, int x, int y, int frame)
