@@ -114,6 +114,7 @@ VString FileName(int handle);                   // Path the handle was opened wi
 
 int FileType(const VString& path);              // 0 missing, 1 file, 2 folder
 int FileSize(const VString& path);              // Length of a file, 0 when it cannot be opened
+int FileReplace(const VString& path, const void* bytes, int count);  // Write a whole file in one step (new file beside it, renamed over it); 1 on success
 void FileCopy(const VString& source, const VString& destination);  // Copy, replacing the destination
 void FileDelete(const VString& path);           // Delete a file
 void CreateFolder(const VString& path);         // Create one folder

@@ -571,6 +571,12 @@ void FileCopy(const VString& source, const VString& destination)
     if (!ok || rename(scratch.c_str(), target.c_str()) != 0) unlink(scratch.c_str());
 }
 
+int FileReplace(const VString& path, const void* bytes, int count)
+{
+    if (count < 0 || (count > 0 && !bytes)) return 0;
+    return plat::ReplaceFile(Resolve(path), bytes, size_t(count)) ? 1 : 0;
+}
+
 void FileDelete(const VString& path)
 {
     unlink(Resolve(path).c_str());

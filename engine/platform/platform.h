@@ -155,6 +155,11 @@ void AttachWindowDevice(Device* device);
 // nothing are kept as written, so a file about to be created keeps its given name.
 std::string ResolvePath(const char* path);
 
+// Replaces the file at a system path with the given bytes as one step: they are written to a new
+// file beside it, flushed to the disk and renamed over it, so a crash or a full disk leaves either
+// the old file or the new one, never a mixture. False (and the old file untouched) on failure.
+bool ReplaceFile(const std::string& systemPath, const void* bytes, size_t count);
+
 // The process's private temporary folder (made on first use with mode 0700 under $TMPDIR or
 // /tmp), its path ending with '/'. Empty when it cannot be made.
 const std::string& TempFolder();

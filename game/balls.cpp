@@ -1,0 +1,250 @@
+// Balls: half-pixel sub-steps against the walls, the water, the paddle and every brick cell;
+// the four side probes that tell which face of a brick a ball touched; trails, drawing, and the
+// front end's simple bouncing ball.
+#include "game/game_state.h"
+
+using namespace vx;
+
+void ResetBalls()
+{
+    float y = game.paddleY - float(ImageHeight(game.hullImage)) - float(ImageHeight(game.ballImage));
+    for (Ball& b : game.balls) {
+        b.x = game.paddleX;
+        b.y = y;
+        b.speed = 7.0f;
+        b.angle = 0.0f;
+        b.active = false;
+    }
+    game.balls[0].active = true;
+    game.ballsInPlay = 1;
+}
+
+void SyncProbes()
+{
+    for (int i = 0; i < MaxBalls; i++) {
+        float x = game.balls[i].x, y = game.balls[i].y;
+        game.probesUp[i].x = x, game.probesUp[i].y = y;
+        game.probesDown[i].x = x, game.probesDown[i].y = y;
+        game.probesLeft[i].x = x, game.probesLeft[i].y = y;
+        game.probesRight[i].x = x, game.probesRight[i].y = y;
+    }
+}
+
+// Side flags of one sub-step and where the ball goes when a brick stops it.
+struct Contact {
+    bool up, down, left, right;
+    float newX, newY;
+};
+
+static bool ProbeTouches(const SideProbe& probe, const Brick& brick)
+{
+    return ImagesOverlap(probe.image, probe.x, probe.y, 0,
+                         brick.image, brick.x, brick.y, brick.frame);
+}
+
+// A Plain brick scores and sends the ball back; any other kind stops it against the face.
+static void ScorePlain()
+{
+    AddScore(100);
+    game.combo += 1;
+}
+
+static void TestBricks(int i, Contact& c)
+{
+    const int halfW = ImageWidth(game.ballImage) / 2, halfH = ImageHeight(game.ballImage) / 2;
+    const int bw = BrickWidth(), bh = BrickHeight();
+    Brick* cells = game.bricks[game.currentLevel];
+    for (int k = 0; k < CellCount; k++) {
+        Brick& brick = cells[k];
+        if (brick.kind == Empty)
+            continue;
+        if (ProbeTouches(game.probesUp[i], brick)) {
+            if (brick.kind == Plain) ScorePlain();
+            else c.newY = brick.y + float(bh) + float(halfH);
+            c.up = true;
+            HitBrick(k);
+        }
+        if (ProbeTouches(game.probesDown[i], brick)) {
+            if (brick.kind == Plain) ScorePlain();
+            else c.newY = brick.y - float(halfH);
+            c.down = true;
+            HitBrick(k);
+        }
+        if (ProbeTouches(game.probesLeft[i], brick)) {
+            if (brick.kind == Plain) ScorePlain();
+            else c.newX = brick.x + float(bw) + float(halfW);
+            c.left = true;
+            HitBrick(k);
+        }
+        if (ProbeTouches(game.probesRight[i], brick)) {
+            if (brick.kind == Plain) ScorePlain();
+            else c.newX = brick.x - float(halfW);
+            c.right = true;
+            HitBrick(k);
+        }
+    }
+}
+
+// Angles within five degrees of horizontal would let a ball crawl sideways for ever.
+static void KeepAwayFromHorizontal(Ball& b)
+{
+    if (b.angle > 85 && b.angle <= 90) b.angle -= Rnd(5, 10);
+    if (b.angle > 265 && b.angle <= 270) b.angle -= Rnd(5, 10);
+    if (b.angle > 270 && b.angle < 275) b.angle += Rnd(5, 10);
+    if (b.angle > 90 && b.angle < 95) b.angle += Rnd(5, 10);
+}
+
+static void SubStep(int i, float length)
+{
+    Ball& b = game.balls[i];
+    const int halfW = ImageWidth(b.image) / 2, halfH = ImageHeight(b.image) / 2;
+    const float oldX = b.x, oldY = b.y;
+    Contact c = {false, false, false, false, oldX, oldY};
+
+    b.x += SinDeg(b.angle) * length;
+    b.y += CosDeg(b.angle) * length;
+
+    if (b.x <= float(halfW)) {
+        b.x = oldX;
+        b.angle = -b.angle;
+        b.speed += 0.002f;
+        Restart(game.borderSound);
+    }
+    if (b.x >= game.W - float(halfW)) {
+        b.x = oldX;
+        b.angle = -b.angle;
+        b.speed += 0.002f;
+        Restart(game.borderSound);
+    }
+    if (b.y <= float(halfH)) {
+        b.y = float(halfH);
+        b.angle = 180 - b.angle;
+        b.speed += 0.002f;
+        Restart(game.borderSound);
+    }
+    if (b.y >= float(ScreenHeight() - halfH)) {
+        Restart(game.blubSound);
+        SpawnSplash(b.x, b.y - 16);
+        b.active = false;
+        game.ballsInPlay -= 1;
+    }
+    if (ImagesOverlap(b.image, b.x, b.y, 0, game.hullImage, game.paddleX, game.paddleY, 0)) {
+        b.angle = (game.paddleX - b.x) / float(PaddleWidth()) * 120 + 180;
+        b.y = game.paddleY - float(halfH);
+        b.x = oldX;
+        SyncProbes();
+        if (game.combo > 4) AddScore(uint32_t(game.combo * 10));
+        game.combo = 0;
+        Restart(game.boingSound);
+    }
+
+    TestBricks(i, c);
+    if (c.up || c.down || c.left || c.right) {
+        b.x = c.newX;
+        b.y = c.newY;
+        if (c.left) b.angle = -b.angle;
+        if (c.right) b.angle = -b.angle;
+        if (c.up) b.angle = 180 - b.angle;
+        if (c.down) b.angle = 180 - b.angle;
+        b.speed += 0.01f;
+    }
+    SyncProbes();
+
+    if (b.angle >= 360) b.angle -= 360;
+    if (b.angle < 0) b.angle += 360;
+    KeepAwayFromHorizontal(b);
+
+    DrawImage(b.trailImage, b.x, b.y, 0);
+}
+
+bool MoveBalls()
+{
+    for (int i = 0; i < MaxBalls; i++) {
+        Ball& b = game.balls[i];
+        if (!b.active)
+            continue;
+        int steps = int(2 * b.speed);
+        float length = b.speed / float(steps);
+        for (int s = 0; s < steps && b.active; s++)
+            SubStep(i, length);
+    }
+    if (game.ballsInPlay == 0) {
+        ResetBalls();
+        SyncProbes();
+        game.lives -= 1;
+        SetPaddleWidth(0);
+        game.combo = 0;
+        return false;
+    }
+    return true;
+}
+
+void AddBall()
+{
+    Ball source = {};
+    source.x = game.paddleX;
+    source.y = game.paddleY - 32;
+    source.angle = 0.0f;
+    source.speed = 7.0f;
+    for (const Ball& b : game.balls) {
+        if (b.active) {
+            source = b;
+            source.angle = -b.angle;
+            break;
+        }
+    }
+    for (Ball& b : game.balls) {
+        if (!b.active) {
+            b.x = source.x;
+            b.y = source.y;
+            b.speed = source.speed;
+            b.angle = source.angle;
+            b.active = true;
+            game.ballsInPlay += 1;
+            return;
+        }
+    }
+}
+
+void DrawBalls()
+{
+    for (Ball& b : game.balls) {
+        if (!b.active)
+            continue;
+        if (b.angle > 360) b.angle -= 360;
+        if (b.angle < 0) b.angle += 360;
+        DrawImage(b.image, b.x, b.y, int(b.angle / 360 * 255));
+    }
+}
+
+void DemoMoveBall()
+{
+    Ball& b = game.balls[0];
+    const float halfW = float(ImageWidth(b.image) / 2), halfH = float(ImageHeight(b.image) / 2);
+    b.x += int(SinDeg(b.angle) * b.speed);
+    b.y += int(CosDeg(b.angle) * b.speed);
+    if (b.x > game.W - halfW) {
+        b.x = game.W - halfW;
+        b.angle = -b.angle;
+    }
+    if (b.x < halfW) {
+        b.x = halfW;
+        b.angle = -b.angle;
+    }
+    if (b.y > game.H - halfH) {
+        b.y = game.H - halfH;
+        b.angle = 180 - b.angle;
+    }
+    if (ImagesOverlap(b.image, b.x, b.y, 0, game.hullImage, game.paddleX, game.paddleY, 0)) {
+        b.angle = 180 - b.angle;
+        b.y = game.paddleY - halfH;
+        Restart(game.boingSound);
+    }
+    if (b.y < halfH) {
+        b.y = halfH;
+        b.angle = 180 - b.angle;
+    }
+    b.angle += Rnd(-10, 10);
+    if (b.angle >= 360) b.angle -= 360;
+    if (b.angle < 0) b.angle += 360;
+}

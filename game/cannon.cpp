@@ -1,0 +1,172 @@
+// The cannon on the paddle: firing from alternate mouths, bullets that knock balls, break bricks
+// and shoot seagulls, the muzzle flashes, and the small explosions bullets leave.
+#include "game/game_state.h"
+
+using namespace vx;
+
+// The mouths sit a little over a quarter of the boat's length either side of its centre.
+static float MouthX(bool left)
+{
+    float offset = 0.2625f * float(PaddleWidth());
+    return left ? game.paddleX - offset : game.paddleX + offset;
+}
+
+void FireCannon()
+{
+    // Read in this order: the mouse and Space only while the cannon is on, Space only when the
+    // mouse gave nothing, and a press made while reloading is used up.
+    if (!game.cannonOn)
+        return;
+    if (!(MouseReleased(1) || KeyHit(KeySpace)))
+        return;
+    if (game.cannonTimer < game.cannonReload)
+        return;
+    float x = MouthX(game.cannonLeft);
+    float y = game.paddleY - 8;
+    Restart(game.cannonSound);
+    SpawnFlash(x, y, game.cannonLeft);
+    SpawnBullet(x, y);
+    game.cannonLeft = !game.cannonLeft;
+    PlayPooled(game.ExplosionVoices);
+    game.cannonTimer = 0;
+}
+
+void SpawnBullet(float x, float y)
+{
+    for (Bullet& b : game.bullets) {
+        if (!b.active) {
+            b.active = true;
+            b.x = x;
+            b.y = y;
+            return;
+        }
+    }
+}
+
+static void BulletMeetsBalls(Bullet& bullet)
+{
+    for (Ball& ball : game.balls) {
+        if (!bullet.active)
+            return;
+        if (!ball.active)
+            continue;
+        if (ImagesOverlap(bullet.image, bullet.x, bullet.y, 0,
+                          ball.image, ball.x, ball.y, ball.collisionFrame)) {
+            ball.angle = -ball.angle;
+            ball.speed += 1.0f;
+            bullet.active = false;
+            SpawnExplosion(bullet.x, bullet.y);
+        }
+    }
+}
+
+static void BulletMeetsBricks(Bullet& bullet)
+{
+    if (!bullet.active)
+        return;
+    Brick* cells = game.bricks[game.currentLevel];
+    for (int k = 0; k < CellCount; k++) {
+        Brick& brick = cells[k];
+        if (brick.kind == Empty ||
+            !ImagesOverlap(bullet.image, bullet.x, bullet.y, 0, brick.image, brick.x, brick.y, brick.frame))
+            continue;
+        HitBrick(k);
+        bullet.active = false;
+        // Only a hit that leaves a Plain brick scores: cracking one down, not breaking it.
+        if (brick.kind == Plain) {
+            AddScore(5);
+            SpawnExplosion(brick.x + float(BrickWidth() / 2), brick.y + float(BrickHeight() / 2));
+        } else {
+            SpawnExplosion(bullet.x, bullet.y);
+        }
+        return;
+    }
+}
+
+static void BulletMeetsSeagulls(Bullet& bullet)
+{
+    if (!bullet.active)
+        return;
+    for (Seagull& s : game.seagulls) {
+        if (s.state == Absent ||
+            !ImagesOverlap(bullet.image, bullet.x, bullet.y, 0, s.image, s.x, s.y, s.frame))
+            continue;
+        s.state = Absent;
+        SpawnExplosion(bullet.x, bullet.y);
+        bullet.active = false;
+        AddScore(150);
+        return;
+    }
+}
+
+void UpdateBullets()
+{
+    for (Bullet& bullet : game.bullets) {
+        if (bullet.active) bullet.y -= 6;
+        if (bullet.active && bullet.y <= 0) {
+            bullet.active = false;
+            continue;
+        }
+        BulletMeetsBalls(bullet);
+        BulletMeetsBricks(bullet);
+        BulletMeetsSeagulls(bullet);
+    }
+}
+
+void DrawBullets()
+{
+    for (const Bullet& b : game.bullets)
+        if (b.active) DrawImage(b.image, b.x, b.y, 0);
+}
+
+void SpawnFlash(float x, float y, bool leftSide)
+{
+    for (MuzzleFlash& f : game.flashes) {
+        if (!f.active) {
+            f.active = true;
+            f.x = x;
+            f.y = y;
+            f.leftSide = leftSide;
+            Restart(game.cannonSound);
+            return;
+        }
+    }
+}
+
+// The flash follows the paddle sideways; only the first slots are ever used, at one shot a
+// frame for sixteen frames.
+void DrawFlashes()
+{
+    for (int i = 0; i < DrawnFlashes; i++) {
+        MuzzleFlash& f = game.flashes[i];
+        if (!f.active)
+            continue;
+        DrawImage(f.image, MouthX(f.leftSide), f.y, f.frame % 16);
+        f.frame = (f.frame + 1) % 16;
+        if (f.frame == 0) f.active = false;
+    }
+}
+
+void SpawnExplosion(float x, float y)
+{
+    for (Effect& e : game.explosions) {
+        if (!e.active) {
+            e.active = true;
+            e.x = x;
+            e.y = y;
+            PlayPooled(game.ExplosionVoices);
+            return;
+        }
+    }
+}
+
+void DrawExplosions()
+{
+    for (Effect& e : game.explosions) {
+        if (!e.active)
+            continue;
+        DrawImage(e.image, e.x, e.y, e.frame % 64);
+        e.frame = (e.frame + 1) % 64;
+        if (e.frame == 0) e.active = false;
+    }
+}

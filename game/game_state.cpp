@@ -1,0 +1,79 @@
+// The global game record and the small helpers every gameplay procedure shares: scoring, sound
+// restarts, voice pools, the per-game reset and frame pacing.
+#include "game/game_state.h"
+
+using namespace vx;
+
+GameState game;
+
+const char GameVersion[] = "1.7";
+
+void AddScore(uint32_t points)
+{
+    if (game.score + points >= game.nextLifeScore) {
+        game.lives += 1;
+        game.nextLifeScore += ExtraLifeStep;
+        Restart(game.extraLifeSound);
+    }
+    game.score += points;
+}
+
+void Restart(int sound)
+{
+    SoundStop(sound);
+    SoundPlay(sound);
+}
+
+void PlayPooled(const int* pool)
+{
+    for (int i = 0; i < VoiceCount; i++) {
+        if (!SoundIsPlaying(pool[i])) {
+            SoundPlay(pool[i]);
+            return;
+        }
+    }
+}
+
+int WaterHeight()
+{
+    return ImageHeight(game.waterImage);
+}
+
+int PaddleWidth()
+{
+    return ImageWidth(game.hullImage);
+}
+
+void ClearSplatCanvas()
+{
+    SetDrawTarget(SelectImageFrame(game.splatCanvas, 0));
+    SetClearColor(0);
+    ClearScreen();
+    SetDrawTarget(BackBufferTarget());
+}
+
+void ResetGame()
+{
+    game.paddleX = game.halfW;
+    game.paddleY = game.H - float(WaterHeight());
+    SetPaddleWidth(0);
+    ClearSplatCanvas();
+    game.combo = 0;
+    game.lives = 3;
+    game.score = 0;
+    game.shownScore = 0;
+    game.nextLifeScore = ExtraLifeStep;
+    game.cannonOn = false;
+    game.cannonLeft = false;
+    game.cannonReload = 50;
+    game.cannonTimer = 0;
+    game.paddleSlowdown = 1.0f;
+}
+
+// Every loop holds its frame to at least 1/60 s, measured from the end of the previous wait.
+void WaitFrame()
+{
+    float waited = 0.0f;
+    while (waited < FrameSeconds)
+        waited += float(ElapsedSeconds());
+}

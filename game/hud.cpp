@@ -1,0 +1,27 @@
+// The heads-up display: spare lives, level, score catching up with the real one, the combo, and
+// the shadowed text it is written in.
+#include "game/game_state.h"
+
+using namespace vx;
+
+void DrawShadowText(float x, float y, const VString& text, bool centreX, bool centreY)
+{
+    int red = DrawColourRed(), green = DrawColourGreen(), blue = DrawColourBlue();
+    SetDrawColour(0, 0, 0, 127);
+    DrawText(x + 3, y + 3, text, centreX, centreY);
+    SetDrawColour(red, green, blue, 255);
+    DrawText(x, y, text, centreX, centreY);
+}
+
+void DrawHud()
+{
+    for (int i = 0; i <= game.lives - 2; i++)
+        DrawImage(game.ballImage, 32 * (i + 1), 16, 128);
+    DrawShadowText(game.halfW, 0, Concat("Level ", Str(game.levelNumber + 1)), true, false);
+    DrawShadowText(game.halfW, 20, StrU(game.shownScore), true, false);
+    if (game.combo > 3)
+        DrawShadowText(0.85f * game.W, 20, Concat(Concat("Combo ", Str(game.combo)), " !"), false, false);
+    // Up by five, and back down when that overshoots: the shown score settles within five below.
+    if (game.shownScore < game.score) game.shownScore += 5;
+    if (game.shownScore > game.score) game.shownScore -= 5;
+}

@@ -1,0 +1,209 @@
+// Start-up: the playfield's size and every asset of the game, loaded once from the pack in a
+// fixed order (the random sizes and first values of the tables depend on that order).
+#include "game/game_state.h"
+
+using namespace vx;
+
+void SetPlayfield()
+{
+    game.W = float(ScreenWidth());
+    game.H = float(ScreenHeight());
+    game.halfW = game.W / 2;
+    game.halfH = game.H / 2;
+    game.brickAreaHeight = int32_t(game.H * 0.8f);
+}
+
+static int LoadCentred(const char* name, int width, int height)
+{
+    int image = LoadImageFromPack(name);
+    ResizeImage(image, width, height);
+    CentreImageHotspot(image);
+    return image;
+}
+
+static int LoadStripCentred(const char* name, int frameWidth, int frameHeight, int frames,
+                            int width, int height)
+{
+    int image = LoadFramedImageFromPack(name, frameWidth, frameHeight, 0, frames);
+    ResizeImage(image, width, height);
+    CentreImageHotspot(image);
+    return image;
+}
+
+// Three tint bytes of 135 + 10 x Rand(1, 12), drawn blue first, then green, then red.
+void TintEvening(int image)
+{
+    int blue = 135 + 10 * Rand(1, 12);
+    int green = 135 + 10 * Rand(1, 12);
+    int red = 135 + 10 * Rand(1, 12);
+    SetImageTint(image, red, green, blue);
+}
+
+static void LoadSounds()
+{
+    game.foghornSound = LoadSoundFromPack("Sound\\foghorn.wav");
+    game.boingSound = LoadSoundFromPack("Sound\\boingsound.wav");
+    game.waveSound = LoadSoundFromPack("Sound\\wave.wav");
+    for (int i = 0; i < VoiceCount; i++) {
+        game.BrickHitVoices[i] = LoadSoundFromPack("Sound\\deng.wav");
+        game.BrickBreakVoices[i] = LoadSoundFromPack("Sound\\dengnormal.wav");
+        game.ExplosionVoices[i] = LoadSoundFromPack("Sound\\explosion.wav");
+    }
+    game.borderSound = LoadSoundFromPack("Sound\\border.wav");
+    game.blubSound = LoadSoundFromPack("Sound\\blub.wav");
+    game.splashSound = LoadSoundFromPack("Sound\\splash.wav");
+    game.gocciaSound = LoadSoundFromPack("Sound\\goccia.wav");
+    game.seagull1Sound = LoadSoundFromPack("Sound\\seagull1.wav");
+    game.seagull2Sound = LoadSoundFromPack("Sound\\seagull2.wav");
+    game.seagullsSound = LoadSoundFromPack("Sound\\seagulls.wav");
+    for (int i = 0; i < VoiceCount; i++)
+        game.SeagullVoices[i] = LoadSoundFromPack(Concat(Concat("Sound\\seagull", Str(i % 2 + 1)), ".wav"));
+    game.splatSound = LoadSoundFromPack("Sound\\splat.wav");
+    game.speedUpSound = LoadSoundFromPack("Sound\\speedup.wav");
+    game.speedDownSound = LoadSoundFromPack("Sound\\speeddown.wav");
+    game.shrinkSound = LoadSoundFromPack("Sound\\shrink.wav");
+    game.stretchSound = LoadSoundFromPack("Sound\\stretch.wav");
+    game.cleanSound = LoadSoundFromPack("Sound\\clean.wav");
+    game.cannonSound = LoadSoundFromPack("Sound\\cannon.wav");
+    game.extraLifeSound = LoadSoundFromPack("Sound\\extralife.wav");
+    game.heartSound = LoadSoundFromPack("Sound\\heart.wav");
+}
+
+// The bonus symbols' tints: red from a sine whose negative values wrap to their low byte.
+static void TintBonusSymbol(int image, int i)
+{
+    int red = int(float(SinDegInt(31 * i)) * 255.0f);
+    int green = 255 - 31 * i;
+    int blue = int(31.875f * float(i));
+    SetImageTint(image, red, green, blue);
+}
+
+static void LoadImages()
+{
+    const int W = int(game.W);
+
+    game.titleImage = LoadImageFromPack("marivole.png");
+    game.tarskImage = LoadImageFromPack("tarsk.png");
+    game.vellImage = LoadImageFromPack("vell.png");
+    game.wellDoneImage = LoadCentred("welldone.png", 512, 128);
+    game.gameOverImage = LoadCentred("gameover.png", 512, 128);
+    game.bloodImage = LoadCentred("sangue.png", 16, 8);
+    game.droppingImage = LoadCentred("poo.png", 10, 16);
+    for (Dropping& d : game.droppings) d = Dropping{game.droppingImage, false, 0, 0};
+    game.droppingSplatImage = LoadCentred("cacca.png", 16, 8);
+
+    game.waterImage = LoadFramedImageFromPack("liquid.png", 16, 16, 0, 16);
+    ResizeImage(game.waterImage, W / 12, 32);
+    SetImageTint(game.waterImage, 100, 100, 255);
+    SetImageAlpha(game.waterImage, 128);
+    game.waterFrame = 0;
+    game.waterY = game.H - float(ImageHeight(game.waterImage));
+
+    game.hullImage = LoadImageFromPack("sotto.png");
+    game.deckImage = LoadImageFromPack("sopra.png");
+    game.cannonImage = LoadImageFromPack("cannon.png");
+
+    game.splatCanvas = CreateTargetImage(128, 64);
+    SetDrawTarget(SelectImageFrame(game.splatCanvas, 0));
+    SetClearColor(0);
+    ClearScreen();
+    Flip();
+    SetDrawTarget(BackBufferTarget());
+    ResetGame();
+
+    game.fogLightImage = LoadCentred("redled.png", 5, 5);
+
+    game.ballImage = LoadStripCentred("modulo.png", 32, 32, 256, 16, 16);
+    game.trailImage = LoadCentred("trail.png", 8, 8);
+    for (Ball& b : game.balls) {
+        b.image = game.ballImage;
+        b.trailImage = game.trailImage;
+        b.collisionFrame = 0;
+    }
+    game.probeUpImage = LoadCentred("bumpup.png", 16, 16);
+    game.probeDownImage = LoadCentred("bumpdown.png", 16, 16);
+    game.probeLeftImage = LoadCentred("bumpleft.png", 16, 16);
+    game.probeRightImage = LoadCentred("bumpright.png", 16, 16);
+    for (int i = 0; i < MaxBalls; i++) {
+        game.probesUp[i].image = game.probeUpImage;
+        game.probesDown[i].image = game.probeDownImage;
+        game.probesLeft[i].image = game.probeLeftImage;
+        game.probesRight[i].image = game.probeRightImage;
+    }
+    ResetBalls();
+    SyncProbes();
+
+    game.pointerImage = LoadImageFromPack("Cursor.png");
+    ResizeImage(game.pointerImage, 32, 32);
+    game.pointerX = game.halfW;
+    game.pointerY = game.halfH;
+    game.pointerHotspotImage = LoadImageFromPack("CursorHotspot.png");
+    game.serveHintImage = LoadCentred("mouseright.png", 32, 32);
+
+    game.parachuteImage = LoadStripCentred("para.png", 64, 64, 64, 48, 48);
+    for (int i = 0; i < 9; i++) {
+        game.bonusImages[i] = LoadStripCentred("bonus.png", 64, 64, 64, 48, 48);
+        TintBonusSymbol(game.bonusImages[i], i);
+    }
+    for (Bonus& b : game.bonuses) {
+        b.images[0] = game.parachuteImage;
+        ResizeImage(game.parachuteImage, 48, 48);
+        CentreImageHotspot(game.parachuteImage);
+        for (int k = 1; k <= 9; k++) b.images[k] = game.bonusImages[k - 1];
+        b.kind = NoBonus;
+    }
+
+    game.seagullImage = LoadStripCentred("seagull.png", 32, 32, 64, 24, 24);
+    for (Seagull& s : game.seagulls) {
+        s.image = game.seagullImage;
+        s.state = Absent;
+        s.health = 1.0f;
+        s.frame = Rand(0, 64);
+        s.x = float(Rnd(0, game.W));
+        s.y = float(Rnd(0, game.halfH));
+        s.vx = float(Rnd(-1, 1));
+        s.vy = float(Rnd(-1, 1));
+    }
+
+    game.fogImage = LoadImageFromPack("fog.png");
+    ResizeImage(game.fogImage, W, 400);
+    game.fogTimer = 720.0f;
+    game.fogOn = false;
+
+    game.splashImage = LoadStripCentred("splash.png", 64, 64, 64, 64, 64);
+    for (Effect& e : game.splashes) e = Effect{game.splashImage, 0, false, 0, 0};
+    game.explosionImage = LoadStripCentred("explosion.png", 16, 16, 64, 32, 32);
+    for (Effect& e : game.explosions) e = Effect{game.explosionImage, 0, false, 0, 0};
+    game.brickExplosionImage = LoadStripCentred("brickexplode.png", 64, 64, 36, 64, 64);
+    for (Effect& e : game.brickExplosions) e = Effect{game.brickExplosionImage, 0, false, 0, 0};
+    game.flashImage = LoadStripCentred("shot.png", 32, 32, 16, 32, 32);
+    for (MuzzleFlash& f : game.flashes) f = MuzzleFlash{game.flashImage, 0, false, false, 0, 0};
+    game.bulletImage = LoadCentred("redled.png", 4, 8);
+    for (Bullet& b : game.bullets) b = Bullet{game.bulletImage, false, 0, 0};
+
+    for (int i = 0; i < CloudCount; i++) {
+        game.clouds[i].image = LoadImageFromPack("cloud.png");
+        ResizeCloud(i);
+        SetImageAlpha(game.clouds[i].image, Rand(50, 100));
+        game.clouds[i].x = float(Rnd(0, game.W));
+        game.clouds[i].y = game.H / 10 * float(i);
+    }
+
+    game.menuItemsImage = LoadStripCentred("menuitems.png", 128, 32, 5, 256, 64);
+    game.backdropImage = LoadImageFromPack("backdrop.jpg");
+    ResizeImage(game.backdropImage, game.W, game.H);
+    TintEvening(game.backdropImage);
+    game.engineLogoImage = LoadCentred("vantrex.png", 512, 128);
+}
+
+void LoadAssets()
+{
+    OpenPack("data\\MV.VPF");
+    LoadLevels();
+    LoadHighscores();
+    game.highscoreFont = LoadFont("smalle.fon", 30, 0, 0);
+    game.gameFont = LoadFont("arialn.ttf", 16, 1, 0);
+    LoadSounds();
+    LoadImages();
+    ClosePack();
+}

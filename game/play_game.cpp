@@ -1,0 +1,95 @@
+// One game from its first (or saved) level to its end, the set-up of each level, and the banner
+// that ends a level.
+#include "game/game_state.h"
+
+using namespace vx;
+
+static void ClearSeagulls()
+{
+    for (Seagull& s : game.seagulls) s.state = Absent;
+}
+
+uint32_t PlayGame()
+{
+    game.levelNumber = 0;
+    ResetGame();
+    if (game.continueRequested) {
+        game.levelNumber = game.savedLevel;
+        game.lives = game.savedLives;
+        game.score = game.shownScore = game.savedScore;
+        game.nextLifeScore = game.savedNextLife;
+    }
+    FlushMouse();
+    FlushKeys();
+    PlayResult result = Cleared;
+    do {
+        ClearSeagulls();
+        SetupLevel(game.levelNumber);
+        result = PlayLevel();
+        if (result == Quit) {
+            game.savedOnQuit = true;
+            WriteSave(game.levelNumber, game.lives, game.score > 1000 ? game.score - 1000 : 0,
+                      game.nextLifeScore);
+        }
+        FlushMouse();
+        FlushKeys();
+        game.levelNumber += 1;
+        if (game.levelNumber >= LevelCount) {
+            ShowLevelEnd(false);
+            game.savedOnQuit = false;
+            break;
+        }
+    } while (result == Cleared);
+
+    // Every game starts from the stored layout: put back the bricks this one broke.
+    ResetBalls();
+    ClearSeagulls();
+    LoadLevels();
+    return game.score;
+}
+
+void SetupLevel(int32_t level)
+{
+    // Each level its own evening: the larger the amount, the redder the light.
+    int amount = Rand(0, 100);
+    SetImageTint(game.backdropImage, 255, 255 - amount, 255 - amount);
+    for (const Cloud& c : game.clouds)
+        SetImageTint(c.image, 255, 255 - amount, 255 - amount);
+    SetImageTint(game.parachuteImage, 255, 255 - amount, 255 - amount);
+
+    for (Bonus& b : game.bonuses) b.kind = NoBonus;
+
+    const int refreshed = (level % 17) * 30;
+    for (int k = 0; k < refreshed; k++) {
+        Seagull& s = game.seagulls[k];
+        s.frame = Rand(0, 64);
+        s.state = Absent;
+        s.x = Rnd(0, game.W);
+        s.y = Rnd(0, game.halfH);
+        s.vx = Rnd(-1, 1);
+        s.vy = Rnd(-1, 1);
+        s.health = 1.0f;
+    }
+
+    game.currentLevel = level;
+    ResetBalls();
+    SyncProbes();
+    game.fogOn = false;
+    game.fogTimer = 720.0f;
+}
+
+void ShowLevelEnd(bool cleared)
+{
+    int banner = cleared ? game.wellDoneImage : game.gameOverImage;
+    for (int n = 180; n >= 1; n--) {
+        DrawImage(game.backdropImage, 0, 0, 0);
+        DrawWater();
+        DrawExplosions();
+        DrawBrickExplosions();
+        DrawImage(banner, game.halfW, game.halfH - 90 + float(n), 0);
+        DrawHud();
+        Flip();
+        WaitFrame();
+        game.framePhase = (game.framePhase + 1) % 720;
+    }
+}

@@ -1,0 +1,172 @@
+// The frames of one level: the serve, the play loop in its painter's order, and the pause with
+// its frozen frame and magnified window around ball 0.
+#include "game/game_state.h"
+
+#include <algorithm>
+
+using namespace vx;
+
+static void Screenshot()
+{
+    SaveScreenshot("MVshot.jpg");
+}
+
+void Serve()
+{
+    FlushMouse();
+    FlushKeys();
+    int countdown = 180;
+    SetPaddleWidth(0);
+    game.cannonOn = false;
+    game.cannonReload = 50;
+    game.paddleSlowdown = 1.0f;
+    ClearSplatCanvas();
+    for (Bullet& b : game.bullets) b.active = false;
+    for (Dropping& d : game.droppings) d.active = false;
+    Restart(game.seagullsSound);
+
+    for (;;) {
+        if (!FrameStep())
+            return;
+        DrawImage(game.backdropImage, 0, 0, 0);
+        game.paddleX += MouseXSpeed();
+        ClampPaddle();
+        BobPaddle();
+        // Ball 0 rides on the deck: half the boat's height and half the ball's above its centre.
+        game.balls[0].x = game.paddleX + 2;
+        game.balls[0].y = game.paddleY - 22 - 8;
+        SyncProbes();
+
+        DrawPaddle();
+        DrawBalls();
+        UpdateBullets();
+        UpdateDroppings();
+        DrawBricks();
+        DrawSeagulls();
+        DrawWater();
+        DrawSplashes();
+        DrawBullets();
+        DrawExplosions();
+        DrawBrickExplosions();
+        DrawDroppings();
+        DrawClouds();
+        DrawFog();
+        DrawFogLights();
+        DrawHud();
+        if (game.framePhase % 60 < 30)
+            DrawImage(game.serveHintImage, game.paddleX + float(PaddleWidth() / 2), game.paddleY, 0);
+
+        game.framePhase = (game.framePhase + 1) % 720;
+        Flip();
+        if (KeyHit(KeyF11)) Screenshot();
+        WaitFrame();
+        if (MouseReleased(2) || MouseReleased(1) || KeyHit(KeySpace) || KeyHit(KeyEscape)) {
+            FlushMouse();
+            return;
+        }
+        if (countdown == 0)
+            return;
+        countdown -= 1;
+    }
+}
+
+void PauseWindow(float x, float y, int* left, int* top)
+{
+    float l = x <= game.halfW ? std::max(0.0f, x - 160) : std::min(x - 160, game.W - 320);
+    float t = y <= float(int(game.halfH)) ? std::max(0.0f, y - 120) : std::min(y - 120, game.H - 240);
+    *left = int(l);
+    *top = int(t);
+}
+
+void PauseScreen(int zoomTarget, int snapshotTarget)
+{
+    FlushKeys();
+    int left, top;
+    PauseWindow(game.balls[0].x, game.balls[0].y, &left, &top);
+
+    SetDrawTarget(SelectImageFrame(zoomTarget, 0));
+    SetClearColor(0);
+    ClearScreen();
+    SetDrawTarget(BackBufferTarget());
+    CopyRectangle(uint32_t(left), uint32_t(top), 320u, 240u, 0u, 0u, BackBufferTarget(), zoomTarget);
+    CopyRectangle(0u, 0u, uint32_t(game.W), uint32_t(game.H), 0u, 0u, BackBufferTarget(), snapshotTarget);
+    ResizeImage(zoomTarget, game.W, game.H);
+
+    for (;;) {
+        if (!FrameStep())
+            return;
+        if (KeyHit(KeyF1) || KeyHit(KeyP))
+            return;
+        SetClearColor(0);
+        ClearScreen();
+        DrawImage(snapshotTarget, 0, 0, 0);
+        SetImageAlpha(zoomTarget, 180);
+        DrawImage(zoomTarget, 0, 0, 0);
+        DrawShadowText(game.halfW, 0.25f * game.H, "PAUSE", true, false);
+        Flip();
+    }
+}
+
+PlayResult PlayLevel()
+{
+    int zoomTarget = CreateTargetImage(320, 240);
+    int snapshotTarget = CreateTargetImage(int(game.W), int(game.H));
+    PlayResult result = Cleared;
+    FlushMouse();
+    FlushKeys();
+    for (Seagull& s : game.seagulls) s.state = Absent;
+    Serve();
+
+    while (FrameStep()) {
+        DrawImage(game.backdropImage, 0, 0, 0);
+        if (KeyHit(KeyEscape)) {
+            result = Quit;
+            break;
+        }
+        FireCannon();
+        if (game.cannonTimer < game.cannonReload) game.cannonTimer += 1;
+        ControlPaddle();
+        if (!MoveBalls() && game.lives != 0) Serve();
+
+        UpdateBonuses();
+        DrawPaddle();
+        UpdateBullets();
+        UpdateDroppings();
+        // The bricks are counted before the lives: a level cleared as the last ball sinks counts.
+        if (DrawBricks() == 0) {
+            ShowLevelEnd(true);
+            result = Cleared;
+            break;
+        }
+        DrawBonuses();
+        DrawBalls();
+        UpdateSeagulls();
+        DrawSeagulls();
+        DrawDroppings();
+        DrawClouds();
+        DrawSplashes();
+        DrawBullets();
+        DrawExplosions();
+        DrawBrickExplosions();
+        DrawFlashes();
+        DrawWater();
+        DrawFog();
+        DrawFogLights();
+        DrawHud();
+        Flip();
+
+        if (game.lives == 0) {
+            ShowLevelEnd(false);
+            result = GameOver;
+            break;
+        }
+        if (KeyHit(KeyF11)) Screenshot();
+        WaitFrame();
+        if (KeyHit(KeyF1) || KeyHit(KeyP))
+            PauseScreen(zoomTarget, snapshotTarget);
+        game.framePhase = (game.framePhase + 1) % 720;
+    }
+    FreeImage(zoomTarget);
+    FreeImage(snapshotTarget);
+    return result;
+}
