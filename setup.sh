@@ -19,6 +19,7 @@ PACKAGES=(
   fonts-liberation fonts-dejavu-core # the faces the game's font names map to
   libgtest-dev libbenchmark-dev      # tests and benchmarks
   xvfb xauth                         # the real window under a virtual display, for tests
+  xdotool imagemagick python3-xlib   # driving and capturing that window, closing it
 )
 
 install_missing() {

@@ -366,6 +366,7 @@ void ResetTimer();                              // Restart the timer
 int FramesPerSecond();                          // Frames counted in the last whole second
 uint32_t Millisecs();                           // The system's millisecond count
 void Delay(int milliseconds);                   // Sleep
+uint32_t CalendarSeconds();                     // Seconds since 1 January 1970 UTC, as 32 bits
 VString CurrentDate();                          // "07 MAR 2005"
 VString CurrentTime();                          // "13:05:59"
 

@@ -2,6 +2,11 @@
 // the four side probes that tell which face of a brick a ball touched; trails, drawing, and the
 // front end's simple bouncing ball.
 #include "game/game_state.h"
+#include "game/image_boxes.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
 
 using namespace vx;
 
@@ -42,6 +47,65 @@ static bool ProbeTouches(const SideProbe& probe, const Brick& brick)
                          brick.image, brick.x, brick.y, brick.frame);
 }
 
+// Sixteen balls at speed 16 make a million probe tests a frame, nearly all far from any brick.
+// Two shortcuts pass by the bricks a ball's probes cannot touch (image_boxes.h says why that
+// changes nothing): every brick is listed under the bands of 16 screen rows its box reaches, and
+// a sub-step looks only at the bricks listed under the bands its probes' box reaches, still in
+// cell order; of those, it passes by a brick whose box cannot share two pixels with the probes'.
+//
+// Nothing a sub-step does moves a brick or resizes its image (HitBrick changes only a cell's
+// kind, frame and strength), so the boxes and bands hold for a whole MoveBalls.
+constexpr int BandRows = 16, BandCount = 64, CellWords = (CellCount + 63) / 64;
+static Box brickBoxes[CellCount];
+static uint64_t bandBricks[BandCount][CellWords];   // bit k: cell k reaches the band
+
+// Rows above the screen count in the first band, rows far below it in the last.
+static int Band(int64_t y)
+{
+    return int(std::clamp<int64_t>(y, 0, BandRows * BandCount - 1) / BandRows);
+}
+
+static void FindBrickBoxes()
+{
+    const Brick* cells = game.bricks[game.currentLevel];
+    std::memset(bandBricks, 0, sizeof bandBricks);
+    for (int k = 0; k < CellCount; k++) {
+        const Box box = ImageBox(cells[k].image, cells[k].x, cells[k].y);
+        brickBoxes[k] = box;
+        for (int band = Band(box.top); band <= Band(box.bottom); band++)
+            bandBricks[band][k / 64] |= uint64_t(1) << (k % 64);
+    }
+}
+
+// The first cell from k on whose bit is set, or CellCount.
+static int NextNear(const uint64_t* near, int k)
+{
+    if (k >= CellCount)
+        return CellCount;
+    int w = k / 64;
+    uint64_t bits = near[w] & (~uint64_t(0) << (k % 64));
+    while (bits == 0) {
+        if (++w == CellWords)
+            return CellCount;
+        bits = near[w];
+    }
+    return 64 * w + std::countr_zero(bits);
+}
+
+// The box around ball i's four probes.
+static Box ProbesBox(int i)
+{
+    const SideProbe* probes[] = {&game.probesUp[i], &game.probesDown[i], &game.probesLeft[i],
+                                 &game.probesRight[i]};
+    Box area = ImageBox(probes[0]->image, probes[0]->x, probes[0]->y);
+    for (const SideProbe* probe : probes) {
+        const Box box = ImageBox(probe->image, probe->x, probe->y);
+        area = {std::min(area.left, box.left), std::min(area.top, box.top),
+                std::max(area.right, box.right), std::max(area.bottom, box.bottom)};
+    }
+    return area;
+}
+
 // A Plain brick scores and sends the ball back; any other kind stops it against the face.
 static void ScorePlain()
 {
@@ -54,9 +118,13 @@ static void TestBricks(int i, Contact& c)
     const int halfW = ImageWidth(game.ballImage) / 2, halfH = ImageHeight(game.ballImage) / 2;
     const int bw = BrickWidth(), bh = BrickHeight();
     Brick* cells = game.bricks[game.currentLevel];
-    for (int k = 0; k < CellCount; k++) {
+    const Box probes = ProbesBox(i);
+    uint64_t near[CellWords] = {};
+    for (int band = Band(probes.top); band <= Band(probes.bottom); band++)
+        for (int w = 0; w < CellWords; w++) near[w] |= bandBricks[band][w];
+    for (int k = NextNear(near, 0); k < CellCount; k = NextNear(near, k + 1)) {
         Brick& brick = cells[k];
-        if (brick.kind == Empty)
+        if (brick.kind == Empty || !ShareTwoPixels(probes, brickBoxes[k]))
             continue;
         if (ProbeTouches(game.probesUp[i], brick)) {
             if (brick.kind == Plain) ScorePlain();
@@ -129,7 +197,7 @@ static void SubStep(int i, float length)
         game.ballsInPlay -= 1;
     }
     if (ImagesOverlap(b.image, b.x, b.y, 0, game.hullImage, game.paddleX, game.paddleY, 0)) {
-        b.angle = (game.paddleX - b.x) / float(PaddleWidth()) * 120 + 180;
+        b.angle = (double(game.paddleX) - b.x) / PaddleWidth() * 120 + 180;
         b.y = game.paddleY - float(halfH);
         b.x = oldX;
         SyncProbes();
@@ -159,6 +227,7 @@ static void SubStep(int i, float length)
 
 bool MoveBalls()
 {
+    FindBrickBoxes();
     for (int i = 0; i < MaxBalls; i++) {
         Ball& b = game.balls[i];
         if (!b.active)

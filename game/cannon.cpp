@@ -1,6 +1,7 @@
 // The cannon on the paddle: firing from alternate mouths, bullets that knock balls, break bricks
 // and shoot seagulls, the muzzle flashes, and the small explosions bullets leave.
 #include "game/game_state.h"
+#include "game/image_boxes.h"
 
 using namespace vx;
 
@@ -60,17 +61,43 @@ static void BulletMeetsBalls(Bullet& bullet)
     }
 }
 
+// Fifty bullets could meet 510 bricks and 510 seagulls a frame. A bullet passes by a brick or a
+// seagull whose box cannot share two pixels with its own (image_boxes.h says why that changes
+// nothing). The boxes are found when a bullet first needs them in an UpdateBullets: nothing
+// there moves a brick or resizes an image, and the seagulls' are found again after a brick is
+// hit, since breaking one may send a seagull flying.
+static Box brickBoxes[CellCount], seagullBoxes[CellCount];
+static bool brickBoxesFound, seagullBoxesFound;
+
+static void FindBrickBoxes()
+{
+    const Brick* cells = game.bricks[game.currentLevel];
+    for (int k = 0; k < CellCount; k++)
+        brickBoxes[k] = ImageBox(cells[k].image, cells[k].x, cells[k].y);
+    brickBoxesFound = true;
+}
+
+static void FindSeagullBoxes()
+{
+    for (int k = 0; k < CellCount; k++)
+        seagullBoxes[k] = ImageBox(game.seagulls[k].image, game.seagulls[k].x, game.seagulls[k].y);
+    seagullBoxesFound = true;
+}
+
 static void BulletMeetsBricks(Bullet& bullet)
 {
     if (!bullet.active)
         return;
+    if (!brickBoxesFound) FindBrickBoxes();
+    const Box box = ImageBox(bullet.image, bullet.x, bullet.y);
     Brick* cells = game.bricks[game.currentLevel];
     for (int k = 0; k < CellCount; k++) {
         Brick& brick = cells[k];
-        if (brick.kind == Empty ||
+        if (brick.kind == Empty || !ShareTwoPixels(box, brickBoxes[k]) ||
             !ImagesOverlap(bullet.image, bullet.x, bullet.y, 0, brick.image, brick.x, brick.y, brick.frame))
             continue;
         HitBrick(k);
+        seagullBoxesFound = false;
         bullet.active = false;
         // Only a hit that leaves a Plain brick scores: cracking one down, not breaking it.
         if (brick.kind == Plain) {
@@ -87,8 +114,11 @@ static void BulletMeetsSeagulls(Bullet& bullet)
 {
     if (!bullet.active)
         return;
-    for (Seagull& s : game.seagulls) {
-        if (s.state == Absent ||
+    if (!seagullBoxesFound) FindSeagullBoxes();
+    const Box box = ImageBox(bullet.image, bullet.x, bullet.y);
+    for (int k = 0; k < CellCount; k++) {
+        Seagull& s = game.seagulls[k];
+        if (s.state == Absent || !ShareTwoPixels(box, seagullBoxes[k]) ||
             !ImagesOverlap(bullet.image, bullet.x, bullet.y, 0, s.image, s.x, s.y, s.frame))
             continue;
         s.state = Absent;
@@ -101,6 +131,7 @@ static void BulletMeetsSeagulls(Bullet& bullet)
 
 void UpdateBullets()
 {
+    brickBoxesFound = seagullBoxesFound = false;
     for (Bullet& bullet : game.bullets) {
         if (bullet.active) bullet.y -= 6;
         if (bullet.active && bullet.y <= 0) {

@@ -270,6 +270,7 @@ void TintEvening(int image);            // a random warm tint: three draws, blue
 uint32_t PlayGame();
 void SetupLevel(int32_t level);
 PlayResult PlayLevel();
+bool PlayFrame(PlayResult* result);     // one pass of play, backdrop to flip; false when the level ends, with how
 void Serve();
 void ShowLevelEnd(bool cleared);
 void PauseScreen(int zoomTarget, int snapshotTarget);

@@ -1,10 +1,7 @@
-// Marivole: the executable is a thin main over the engine's process entry.
+// Marivole: the executable is a thin main over the engine's process entry and the game library.
 #include "engine/vantrex.h"
 #include "game/embedded_files.h"
-
-static void GameMain()
-{
-}
+#include "game/game_state.h"
 
 int main(int argc, char** argv)
 {

@@ -107,6 +107,57 @@ void PauseScreen(int zoomTarget, int snapshotTarget)
     }
 }
 
+// One pass of play, between the frame step and the frame pacing: the backdrop, every update and
+// draw in the painter's order, the flip, and the frame counter. Returns false when the level
+// ends, with how in *result (Quit on Escape, Cleared when no countable brick is left, GameOver
+// when no life is left); the banner is the caller's. Nothing after the flip reads framePhase
+// before the next pass, so counting the frame here is the same as counting it after the pause.
+bool PlayFrame(PlayResult* result)
+{
+    DrawImage(game.backdropImage, 0, 0, 0);
+    if (KeyHit(KeyEscape)) {
+        *result = Quit;
+        return false;
+    }
+    FireCannon();
+    if (game.cannonTimer < game.cannonReload) game.cannonTimer += 1;
+    ControlPaddle();
+    if (!MoveBalls() && game.lives != 0) Serve();
+
+    UpdateBonuses();
+    DrawPaddle();
+    UpdateBullets();
+    UpdateDroppings();
+    // The bricks are counted before the lives: a level cleared as the last ball sinks counts.
+    if (DrawBricks() == 0) {
+        *result = Cleared;
+        return false;
+    }
+    DrawBonuses();
+    DrawBalls();
+    UpdateSeagulls();
+    DrawSeagulls();
+    DrawDroppings();
+    DrawClouds();
+    DrawSplashes();
+    DrawBullets();
+    DrawExplosions();
+    DrawBrickExplosions();
+    DrawFlashes();
+    DrawWater();
+    DrawFog();
+    DrawFogLights();
+    DrawHud();
+    Flip();
+
+    if (game.lives == 0) {
+        *result = GameOver;
+        return false;
+    }
+    game.framePhase = (game.framePhase + 1) % 720;
+    return true;
+}
+
 PlayResult PlayLevel()
 {
     int zoomTarget = CreateTargetImage(320, 240);
@@ -118,53 +169,14 @@ PlayResult PlayLevel()
     Serve();
 
     while (FrameStep()) {
-        DrawImage(game.backdropImage, 0, 0, 0);
-        if (KeyHit(KeyEscape)) {
-            result = Quit;
-            break;
-        }
-        FireCannon();
-        if (game.cannonTimer < game.cannonReload) game.cannonTimer += 1;
-        ControlPaddle();
-        if (!MoveBalls() && game.lives != 0) Serve();
-
-        UpdateBonuses();
-        DrawPaddle();
-        UpdateBullets();
-        UpdateDroppings();
-        // The bricks are counted before the lives: a level cleared as the last ball sinks counts.
-        if (DrawBricks() == 0) {
-            ShowLevelEnd(true);
-            result = Cleared;
-            break;
-        }
-        DrawBonuses();
-        DrawBalls();
-        UpdateSeagulls();
-        DrawSeagulls();
-        DrawDroppings();
-        DrawClouds();
-        DrawSplashes();
-        DrawBullets();
-        DrawExplosions();
-        DrawBrickExplosions();
-        DrawFlashes();
-        DrawWater();
-        DrawFog();
-        DrawFogLights();
-        DrawHud();
-        Flip();
-
-        if (game.lives == 0) {
-            ShowLevelEnd(false);
-            result = GameOver;
+        if (!PlayFrame(&result)) {
+            if (result != Quit) ShowLevelEnd(result == Cleared);
             break;
         }
         if (KeyHit(KeyF11)) Screenshot();
         WaitFrame();
         if (KeyHit(KeyF1) || KeyHit(KeyP))
             PauseScreen(zoomTarget, snapshotTarget);
-        game.framePhase = (game.framePhase + 1) % 720;
     }
     FreeImage(zoomTarget);
     FreeImage(snapshotTarget);

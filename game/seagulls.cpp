@@ -47,8 +47,10 @@ static void Tumble(Seagull& s)
         s.vy = -AbsF(s.vy * 0.9f);
         s.y -= 4;
         s.vx = Rnd(-1, 1);
-        // float32: five bounces leave the health a hair above zero, so it takes a sixth.
-        AddScore(uint32_t(int32_t((1 - s.health) * 100) + 10));
+        // Five float32 subtractions leave the health a hair above zero, so it takes a sixth
+        // bounce; the score is worked out in double, where 1 - health stays just below 1 (109,
+        // not the 110 that float32 rounding would give).
+        AddScore(uint32_t(int32_t((1.0 - double(s.health)) * 100) + 10));
         s.health -= 0.2f;
         PlayPooled(game.SeagullVoices);
     }

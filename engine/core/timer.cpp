@@ -123,6 +123,11 @@ static VString FormatNow(const char* format, bool upper)
     return upper ? Upper(result) : result;
 }
 
+uint32_t CalendarSeconds()
+{
+    return uint32_t(plat::Current().CalendarTime());
+}
+
 VString CurrentDate()
 {
     return FormatNow("%d %b %Y", true);

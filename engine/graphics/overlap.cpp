@@ -44,10 +44,20 @@ static int Texel(int pixel, float scale)
     return int(float(pixel) / scale);
 }
 
+// ImageOf written out where the compiler can inline it: the game tests tens of thousands of
+// pairs a frame, most of them rejected by the rectangles alone, and two calls into the registry
+// were a good part of that path. Compared unsigned, as IsImageHandle does, so 0 and the screen
+// targets name no slot.
+static Image* ImageHere(int handle)
+{
+    const uint32_t slot = uint32_t(handle) - 1u;
+    return slot < images.items.size() ? images.items[slot] : nullptr;
+}
+
 bool ImagesOverlap(int a, int ax, int ay, int frameA, int b, int bx, int by, int frameB)
 {
-    Image* imageA = ImageOf(a);
-    Image* imageB = ImageOf(b);
+    Image* imageA = ImageHere(a);
+    Image* imageB = ImageHere(b);
     if (!imageA || !imageB)
         return false;
 

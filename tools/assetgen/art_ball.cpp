@@ -88,9 +88,9 @@ cairo_surface_t* MakeTrail()
 //   columns 12..15 for the right) and none of the up and down bands, which keep 4 columns clear
 //   of each side: only that side reports, even when the brick covers the whole height of the
 //   ball's box.
-// - A brick corner coming at the ball's box corner (its 4 × 4 corner square) reports nothing
-//   until it is deeper than 4 pixels on both axes, and then both sides at once: the ball
-//   bounces back off the corner on both axes, as it should.
+// - A brick corner inside the ball's 4 × 4 corner square reports nothing. Once it is more than
+//   4 pixels in on one axis only, that side reports; more than 4 on both, both sides at once,
+//   so a corner met head-on bounces the ball back on both axes, as it should.
 // - Trimming to the disc keeps the masks inside the round ball that is drawn, so a contact is
 //   reported when the brick touches what the player sees.
 static bool UpBand(int x, int y)

@@ -1,0 +1,157 @@
+// One frame of play, simulated and drawn headless with the real assets, in two set-ups: typical
+// (level 1, one ball at speed 7) and worst (16 balls at speed 16 over a level of 510 bricks, all
+// 510 seagulls flying, fog on, every effect table in use). The measured region is the frame step
+// and one PlayFrame, what the level loop runs between two frame waits. Between frames, outside
+// the measured region, the game's frame wait lets 1/60 s of virtual time pass (so sounds end as
+// in play) and the set-up is topped up (tests/play_setups.h): the worst level gets its 510
+// bricks back, its balls their speed of 16, its seagulls and effects their slots. Ends with each
+// set-up's share of the 1/60 s frame budget.
+#include "engine/vantrex.h"
+#include "engine/platform/headless/headless.h"
+#include "game/game_state.h"
+#include "tests/play_setups.h"
+
+#include <benchmark/benchmark.h>
+
+#include "rate_reporter.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+namespace {
+
+constexpr double kFrameBudgetMs = 1000.0 / 60.0;
+
+// The game as its fixture for tests starts it: a private working folder holding the build's
+// game data, the headless engine, the 800 x 600 mode, a fixed seed and every asset loaded.
+struct Game {
+    std::filesystem::path folder;
+    Game()
+    {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "marivole_bench_XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::perror("mkdtemp");
+            std::exit(1);
+        }
+        folder = pattern;
+        std::filesystem::current_path(folder);
+        std::filesystem::create_directory(folder / "data");
+        for (const char* name : {"MV.VPF", "levels.mv"})
+            std::filesystem::create_symlink(
+                std::filesystem::path(MARIVOLE_GAME_DIR) / "data" / name, folder / "data" / name);
+        std::string error;
+        if (!plat::StartHeadless("100000000 end\n", &error)) {
+            std::fprintf(stderr, "headless engine: %s\n", error.c_str());
+            std::exit(1);
+        }
+        vx::SetClearColor(0);
+        vx::SetDrawColourARGB(0xFFFFFFFF);
+        vx::SetGraphicMode(800, 600, 32, 1, 0);
+        vx::FrameStep();
+        vx::SeedRnd(20050307);
+        SetPlayfield();
+        LoadAssets();
+        vx::SelectFont(game.gameFont);
+    }
+    ~Game()
+    {
+        vx::ShutdownEngine();
+        std::error_code ignored;
+        std::filesystem::current_path(folder.parent_path(), ignored);
+        std::filesystem::remove_all(folder, ignored);
+    }
+};
+
+// Started by the first benchmark that runs, shut down by main.
+Game* started = nullptr;
+
+void TheGame()
+{
+    if (!started)
+        started = new Game;
+}
+
+// One measured frame; false, with the run marked failed, when the set-up let the level end.
+bool PlayOneFrame(benchmark::State& state)
+{
+    PlayResult result = Cleared;
+    vx::FrameStep();
+    if (PlayFrame(&result))
+        return true;
+    state.SkipWithError("the level ended during the run");
+    return false;
+}
+
+void BM_PlayFrame_Worst(benchmark::State& state)
+{
+    TheGame();
+    play_setups::Setups setups;
+    play_setups::ArmWorst(setups);
+    for (auto _ : state) {
+        state.PauseTiming();
+        WaitFrame();
+        play_setups::KeepWorstBusy(setups);
+        state.ResumeTiming();
+        if (!PlayOneFrame(state))
+            break;
+    }
+    state.counters["frames/s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_PlayFrame_Typical(benchmark::State& state)
+{
+    TheGame();
+    play_setups::Setups setups;
+    play_setups::ArmTypical(setups);
+    for (auto _ : state) {
+        state.PauseTiming();
+        WaitFrame();
+        play_setups::KeepTypicalGoing(setups);
+        state.ResumeTiming();
+        if (!PlayOneFrame(state))
+            break;
+    }
+    state.counters["frames/s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_PlayFrame_Worst)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFrame_Typical)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // The machine is shared: by default each benchmark runs five times for at least a second and
+    // the medians are reported. Options given on the command line come later and win. (Set
+    // through the flags rather than the registration, the names stay plain for the summary.)
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=5", minTime[] = "--benchmark_min_time=1";
+    char aggregates[] = "--benchmark_report_aggregates_only=true";
+    args.insert(args.begin() + 1, {repetitions, minTime, aggregates});
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    RateReporter reporter("frames/s");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    double shares[2] = {0, 0};
+    const char* names[2] = {"Worst", "Typical"};
+    for (int i = 0; i < 2; i++) {
+        const double rate = reporter.Rate(std::string("BM_PlayFrame_") + names[i]);
+        if (rate <= 0)
+            continue;
+        const double ms = 1000.0 / rate;
+        shares[i] = 100.0 * ms / kFrameBudgetMs;
+        std::printf("%-8s %7.3f ms per frame, %5.1f%% of the %.2f ms frame budget\n", names[i], ms,
+                    shares[i], kFrameBudgetMs);
+    }
+    std::printf("frame budget used: worst %.1f%%, typical %.1f%%\n", shares[0], shares[1]);
+    benchmark::Shutdown();
+    delete started;
+    return 0;
+}

@@ -1,0 +1,143 @@
+// The main menu: the title, four items, the game's own pointer, a ball and paddle playing by
+// themselves and the seaside around them. Every game starts and ends here.
+#include "game/game_state.h"
+
+using namespace vx;
+
+// The strip frame and height of each item, in the order they are drawn and tested.
+enum MenuItem { NewGame, Continue, Highscores, QuitItem, MenuItemCount };
+static const int itemFrames[MenuItemCount] = {0, 4, 2, 1};
+static const float itemOffsets[MenuItemCount] = {-96, 0, 96, 192};
+
+static float ItemY(int item)
+{
+    return game.halfH + itemOffsets[item];
+}
+
+static bool PointerOver(int item)
+{
+    return ImagesOverlap(game.pointerHotspotImage, game.pointerX, game.pointerY, 0,
+                         game.menuItemsImage, game.halfW, ItemY(item), itemFrames[item]);
+}
+
+void WakeSeagulls()
+{
+    for (int i = 0; i < 10; i++) {
+        Seagull& s = game.seagulls[i];
+        s.frame = Rand(0, 64);
+        s.state = Flying;
+        s.x = float(Rnd(0, game.W));
+        s.y = float(Rnd(0, game.H * 0.6f));
+        s.vx = float(Rnd(-1, 1));
+        s.vy = float(Rnd(-1, 1));
+        s.health = 1.0f;
+    }
+}
+
+// Birds the pointer touches cry and fly off, as fast as they are far from it.
+static void ScareSeagulls()
+{
+    for (Seagull& s : game.seagulls) {
+        if (s.state == Absent)
+            continue;
+        if (ImagesOverlap(game.pointerHotspotImage, game.pointerX, game.pointerY, 0,
+                          s.image, s.x, s.y, s.frame)) {
+            PlayPooled(game.SeagullVoices);
+            s.vx = s.x - game.pointerX;
+            s.vy = s.y - game.pointerY;
+        }
+    }
+}
+
+static void AfterGame()
+{
+    Restart(game.seagullsSound);
+    WakeSeagulls();
+    SelectFont(game.gameFont);
+    game.savedOnQuit = false;
+}
+
+// A level may have tinted the backdrop for its evening; the menu is always shown untinted.
+static void WhiteBackdrop()
+{
+    SetImageTint(game.backdropImage, 255, 255, 255);
+}
+
+void FrontEnd()
+{
+    FlushMouse();
+    ResizeImage(game.titleImage, 512, 128);
+    SetImageTint(game.titleImage, 255, 255, 255);
+    CentreImageHotspot(game.titleImage);
+    WhiteBackdrop();
+    ResetBalls();
+    game.balls[0].x = 560;
+    game.balls[0].y = 20;
+    Restart(game.seagullsSound);
+    WakeSeagulls();
+
+    while (FrameStep()) {
+        DrawImage(game.backdropImage, 0, 0, 0);
+        if (game.framePhase % 90 == 0)
+            TintEvening(game.titleImage);
+        DrawImage(game.titleImage, int(game.halfW), 64, 0);
+        if (KeyHit(KeyEscape))
+            return;
+
+        game.pointerX = float(MouseX());
+        game.pointerY = float(MouseY());
+        for (int item = 0; item < MenuItemCount; item++)
+            DrawImage(game.menuItemsImage, game.halfW, ItemY(item), itemFrames[item]);
+        DrawImage(game.pointerImage, game.pointerX, game.pointerY, 0);
+
+        DemoMoveBall();
+        DemoMovePaddle();
+        DrawBalls();
+        DrawPaddle();
+        ScareSeagulls();
+
+        // An item is chosen when the left button comes up over it, not when it goes down.
+        if (MouseReleased(1)) {
+            if (PointerOver(NewGame)) {
+                PlayGame();
+                WhiteBackdrop();
+                HighscoreCheck();
+                AfterGame();
+            }
+            if (PointerOver(Continue)) {
+                game.continueRequested = true;
+                ReadSave();
+                PlayGame();
+                WhiteBackdrop();
+                HighscoreCheck();
+                AfterGame();
+                game.continueRequested = false;
+            }
+            if (PointerOver(Highscores)) {
+                HighscoreTable();
+                WhiteBackdrop();
+                Restart(game.seagullsSound);
+                WakeSeagulls();
+                SelectFont(game.gameFont);
+            }
+            if (PointerOver(QuitItem))
+                return;
+        }
+
+        UpdateSeagulls();
+        UpdateDroppings();
+        DrawSeagulls();
+        DrawSplashes();
+        DrawBullets();
+        DrawExplosions();
+        DrawBrickExplosions();
+        DrawWater();
+        DrawShadowText(0, game.H - 18, Concat("Version ", GameVersion), false, false);
+        DrawDroppings();
+        DrawClouds();
+
+        Flip();
+        WaitFrame();
+        game.framePhase = (game.framePhase + 1) % 720;
+    }
+}

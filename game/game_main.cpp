@@ -1,0 +1,23 @@
+// The game's whole life between the engine's entry and its shutdown: the mode, the window, the
+// seed, the assets, then the screens in their fixed order.
+#include "game/game_state.h"
+
+using namespace vx;
+
+void GameMain()
+{
+    SetGraphicMode(800, 600, 32, 1, 0);
+    SetPlayfield();
+    SetWindowTitle(Concat("Marivole", GameVersion));
+    SetWindowIcon(101);
+    HidePointer();
+    // The engine's calendar: a headless run has a fixed one and so the same seed every time.
+    SeedRnd(CalendarSeconds());
+    LoadAssets();
+    SelectFont(game.gameFont);
+    Intro();
+    FrontEnd();
+    WriteHighscores();
+    ClosingScreen();
+    ShowPointer();
+}

@@ -1,0 +1,176 @@
+// The ten-row highscore table on screen: the check after a game, the name entry with its
+// one-line editor, and the table shown from the menu.
+#include "game/game_state.h"
+
+#include <cstring>
+
+using namespace vx;
+
+constexpr int NameLength = sizeof(HighscoreRow::name);
+
+// A name field holds at most 32 bytes and is zero-filled after the name; a name that fills the
+// field has no terminator.
+static void StoreName(HighscoreRow& row, const VString& name)
+{
+    int length = Len(name);
+    if (length > NameLength)
+        length = NameLength;
+    std::memset(row.name, 0, NameLength);
+    std::memcpy(row.name, name.c_str(), size_t(length));
+}
+
+static VString NameOf(const HighscoreRow& row)
+{
+    char name[NameLength + 1];
+    std::memcpy(name, row.name, NameLength);
+    name[NameLength] = 0;
+    return VString(name);
+}
+
+void HighscoreCheck()
+{
+    // A game left with Esc was saved to be continued: it has not ended, so it neither enters
+    // the table nor loses its save.
+    if (game.savedOnQuit)
+        return;
+    for (int i = 0; i < HighscoreRows; i++) {
+        if (game.score > game.highscores[i].score) {
+            for (int j = HighscoreRows - 2; j >= i; j--)
+                game.highscores[j + 1] = game.highscores[j];
+            game.highscores[i].score = game.score;
+            NameEntry(i, i);
+            break;
+        }
+    }
+    WriteSave(0, 3, 0, ExtraLifeStep);
+}
+
+void NameEntry(int row, int rank)
+{
+    VString text;
+    InputLine(game.halfW - float(TextWidth(text) / 2), game.halfH, text, NameLength, true);
+    VString message = Concat(Concat("You've ranked ", Str(rank + 1)), " in TOP TEN!");
+
+    // No pacing wait here: the screen runs at the speed of Flip.
+    while (FrameStep()) {
+        DrawImage(game.backdropImage, 0, 0, 0);
+        SetDrawColour(255, 255, 255, 255);
+        DrawShadowText(game.halfW, game.H * 0.25f, message, true, false);
+        // Placed again each frame, so the name stays centred as it grows.
+        float x = game.halfW - float(TextWidth(text) / 2);
+        int result = InputLine(x, game.halfH, text, NameLength, false);
+        Flip();
+        if (result == 1) {
+            StoreName(game.highscores[row], text);
+            return;
+        }
+        if (result == 0) {
+            StoreName(game.highscores[row], "PLUMWICK");
+            return;
+        }
+    }
+}
+
+// The cursor and the caret's blink count live across calls, for the one line being edited.
+static int cursor;
+static int caretCounter;
+
+int InputLine(float x, float y, VString& text, int maxLength, bool reset)
+{
+    if (reset) {
+        cursor = 0;
+        caretCounter = 0;
+    }
+    int length = Len(text);
+    bool shift = KeyDown(KeyShift) != 0;
+    int ch = GetChar();
+    int caretX = TextWidth(Left(text, cursor));
+
+    if (KeyHit(KeyEscape)) {
+        caretCounter = 0;
+        FlushKeys();
+        DrawShadowText(x, y, text, false, false);
+        return 0;
+    }
+    if (KeyHit(KeyEnter)) {
+        caretCounter = 0;
+        FlushKeys();
+        DrawShadowText(x, y, text, false, false);
+        return 1;
+    }
+
+    // GetChar hands the cursor keys through as their key codes, so %, ', $, # and . (which
+    // share those codes) edit instead of being typed.
+    if (ch == KeyLeft && cursor > 0) {
+        cursor -= 1;
+        FlushKeys();
+    } else if (ch == KeyRight && cursor < length) {
+        cursor += 1;
+        FlushKeys();
+    } else if (ch == KeyHome) {
+        cursor = 0;
+        FlushKeys();
+    } else if (ch == KeyEnd) {
+        cursor = length;
+        FlushKeys();
+    } else if (ch == KeyDelete && cursor < length) {
+        text = Concat(Left(text, cursor), Mid(text, cursor + 1, length));
+        FlushKeys();
+    } else if (ch == KeyBackspace && cursor > 0) {
+        text = Concat(Left(text, cursor - 1), Mid(text, cursor, length));
+        cursor -= 1;
+        FlushKeys();
+    } else if (length < maxLength) {
+        if (!shift && ch >= 65 && ch <= 91)
+            ch += 32;
+        if (ch == 32 || (ch >= 65 && ch <= 126) || (!shift && ch >= 48 && ch <= 58)) {
+            text = Concat(Concat(Left(text, cursor), Chr(uint8_t(ch))), Mid(text, cursor, length));
+            cursor += 1;
+        }
+    }
+
+    DrawShadowText(x, y, text, false, false);
+    caretCounter += 1;
+    if (caretCounter >= 10 && caretCounter <= 19)
+        DrawRectangle(x + float(caretX), y, 2, LineHeight(), 1);
+    if (caretCounter == 20)
+        caretCounter = 0;
+    return -1;
+}
+
+void HighscoreTable()
+{
+    int oldRed = DrawColourRed();
+    int oldGreen = DrawColourGreen();
+    int oldBlue = DrawColourBlue();
+    FlushMouse();
+    SetImageTint(game.backdropImage, 128, 128, 128);
+    SelectFont(game.highscoreFont);
+
+    while (FrameStep()) {
+        DrawImage(game.backdropImage, 0, 0, 0);
+        for (int i = 0; i < HighscoreRows; i++) {
+            // Each row a shade further along two slow waves; values past 255 or below 0 wrap.
+            float rank = float(i + 1);
+            float slow = float(SinDegInt(game.framePhase));
+            float fast = float(SinDegInt(2 * game.framePhase));
+            float red = (slow * 55.0f + 200.0f) / 10.0f * rank;
+            float blue = 255.0f - (fast * 128.0f + 128.0f) / 10.0f * rank;
+            SetDrawColour(red, 255.0f, blue, 255.0f);
+            VString line = Concat(Str(i + 1), ".  ");
+            line = Concat(Concat(line, NameOf(game.highscores[i])), " ..... ");
+            line = Concat(line, StrU(game.highscores[i].score));
+            DrawShadowText(game.halfW, float(50 * (i + 1)), line, true, false);
+        }
+        DrawWater();
+        Flip();
+        if (KeyHit(KeySpace) || KeyHit(KeyEnter) || KeyHit(KeyEscape)) {
+            FlushMouse();
+            FlushKeys();
+            SetDrawColour(oldRed, oldGreen, oldBlue, 255);
+            return;
+        }
+        WaitFrame();
+        game.framePhase = (game.framePhase + 1) % 720;
+    }
+}

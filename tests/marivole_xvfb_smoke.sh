@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Marivole in a real SDL window on a virtual display, from a copy of its game folder: the intro
+# and then the menu are shown, a click on "New game" (the pointer moved there with relative mouse
+# motion, as the full-screen game reads the mouse) starts play, and closing the window again and
+# again ends every loop in turn until the program exits with code 0. Screen captures of the
+# display prove that something was drawn and that the screens changed.
+#
+#   marivole_xvfb_smoke.sh GAME [KEEP]     GAME: the built marivole, its data/ beside it;
+#                                          KEEP: a folder that keeps the captures
+# Needs xvfb-run, xdotool, ImageMagick (import, identify, compare) and python3-xlib.
+set -euo pipefail
+
+game=$(realpath "$1")
+
+if [[ ${2:-} != --inside ]]; then
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  mkdir "$work/game" "$work/shots"
+  cp -r "$(dirname "$game")/data" "$work/game/"
+  status=0
+  SDL_AUDIODRIVER=dummy timeout 180 \
+    xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$game" --inside "$work" || status=$?
+  if [[ -n ${2:-} ]]; then
+    mkdir -p "$2"
+    cp "$work"/shots/*.png "$2"/ 2>/dev/null || true
+  fi
+  exit $status
+fi
+
+# From here on inside the virtual display.
+work=$3
+shots=$work/shots
+cd "$work/game"
+
+fail() {
+  echo "FAIL: $*" >&2
+  [[ -s "$work/output.txt" ]] && { echo "the game said:" >&2; cat "$work/output.txt" >&2; }
+  exit 1
+}
+
+capture() { import -window root "$shots/$1.png"; }
+colours() { identify -format '%k' "$shots/$1.png"; }
+brightness() { identify -format '%[fx:int(100*mean)]' "$shots/$1.png"; }
+# Pixels of a region (WxH+X+Y, in display pixels) that differ between two captures.
+differing() {
+  local region=$1 a=$2 b=$3 count
+  count=$(compare -metric AE -fuzz 10% "$shots/$a.png[$region]" "$shots/$b.png[$region]" null: 2>&1) || true
+  echo "${count%% *}"
+}
+
+"$game" >"$work/output.txt" 2>&1 &
+pid=$!
+window=$(timeout 20 xdotool search --sync --name '^Marivole' | head -n 1) || fail "no Marivole window"
+
+# The intro: the engine logo on black, caught once it is drawn (the window is black while the
+# assets load); the logo beats and fades for about two seconds.
+for _ in $(seq 50); do
+  capture intro
+  (( $(colours intro) > 1 )) && break
+  sleep 0.1
+done
+(( $(colours intro) > 1 )) || fail "the intro showed nothing"
+(( $(brightness intro) < 15 )) || fail "the first picture was not the intro on black"
+
+# The menu: the whole display lit by the evening backdrop.
+for _ in $(seq 50); do
+  sleep 0.2
+  capture menu
+  (( $(brightness menu) >= 15 )) && break
+done
+(( $(brightness menu) >= 15 )) || fail "the menu did not come after the intro"
+(( $(colours menu) > 1 )) || fail "the menu showed nothing"
+(( $(differing 1024x768+0+0 intro menu) > 100000 )) || fail "the menu looks like the intro"
+
+# The pointer starts at the centre (400, 300); 100 pixels up it is over "New game" (y 204).
+# Press and release must be frames apart to be seen as a click.
+for _ in 1 2 3 4 5; do
+  xdotool mousemove_relative -- 0 -20
+  sleep 0.05
+done
+sleep 0.3
+capture pointer
+xdotool mousedown 1
+sleep 0.2
+xdotool mouseup 1
+
+# Play: the serve shows the bricks and the boat, and the menu's buttons are gone. The region is
+# the "Continue" button, 320 x 80 display pixels, which the menu's birds can only brush.
+sleep 1.5
+capture play
+(( $(colours play) > 1 )) || fail "play showed nothing"
+(( $(differing 320x80+352+344 pointer play) > 12800 )) || fail "the click on New game did not start play"
+
+# A close ends only the loop that runs (in play: the level), so close until the program is gone.
+/usr/bin/python3 - "$window" <<'PY' || fail "the window was still open after a minute of closes"
+import sys, time
+from Xlib import X, display, protocol
+
+d = display.Display()
+d.set_error_handler(lambda *args: None)   # the window may go between the test and the close
+window = d.create_resource_object("window", int(sys.argv[1]))
+protocols = d.intern_atom("WM_PROTOCOLS")
+delete = d.intern_atom("WM_DELETE_WINDOW")
+deadline = time.time() + 60
+while window.id in [w.id for w in d.screen().root.query_tree().children]:
+    if time.time() > deadline:
+        sys.exit(1)
+    close = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                         data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    window.send_event(close)
+    d.flush()
+    time.sleep(0.02)
+PY
+
+status=0
+wait $pid || status=$?
+(( status == 0 )) || fail "the game ended with exit code $status"
+# The closes ran the game out to its end, so the finished game reset the save; the highscores
+# were written on the way out.
+[[ $(stat -c %s highscores.MV) == 377 ]] || fail "highscores.MV is not 377 bytes"
+save=$(od -An -tu4 -v data/mv.sav | xargs)
+[[ $save == "0 3 0 25000" ]] || fail "data/mv.sav holds $save, not a fresh game"
+echo "marivole showed the intro, the menu and play under Xvfb, closed and exited 0"

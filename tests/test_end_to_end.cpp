@@ -1,0 +1,730 @@
+// The whole program, as a player meets it: build/game/marivole started in a fresh working folder
+// on the headless engine, driven by an input script from intro to closing screen, and judged by
+// its exit code and by the files it leaves behind (the save file, the enciphered highscore file,
+// the level file), including runs with missing, damaged and write-protected data.
+#include "engine/vantrex.h"
+#include "game/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+const fs::path GameFolder = MARIVOLE_GAME_DIR;
+
+constexpr int KeyEnter = 13, KeyShift = 16, KeyEsc = 27, KeySpace = 32, KeyF11 = 122;
+constexpr uid_t Nobody = 65534;
+
+//------------------------------------------------------------------------------------------------
+// Files
+//------------------------------------------------------------------------------------------------
+
+void WriteFile(const fs::path& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+Bytes ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void PutLittle(Bytes& bytes, uint32_t value)
+{
+    for (int i = 0; i < 4; i++)
+        bytes.push_back(uint8_t(value >> (8 * i)));
+}
+
+uint32_t GetLittle(const uint8_t* at)
+{
+    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+}
+
+Bytes Save(int32_t level, int32_t lives, uint32_t score, uint32_t nextLife)
+{
+    Bytes bytes;
+    for (uint32_t value : {uint32_t(level), uint32_t(lives), score, nextLife})
+        PutLittle(bytes, value);
+    return bytes;
+}
+
+const Bytes FreshSave = Save(0, 3, 0, 25000);
+
+// The highscore table as ten 36-byte rows: the whole 32-byte name field, then the score.
+struct Row {
+    std::string name;
+    uint32_t score;
+    bool operator==(const Row&) const = default;
+};
+using Table = std::vector<Row>;
+
+void PrintTo(const Row& row, std::ostream* os)
+{
+    *os << '"' << row.name.c_str() << "\" (" << strnlen(row.name.data(), 32) << " bytes) "
+        << row.score;
+}
+
+std::string Field(const std::string& name)
+{
+    return name + std::string(32 - name.size(), '\0');
+}
+
+Bytes PlainTable(const Table& table)
+{
+    Bytes bytes;
+    for (const Row& row : table) {
+        bytes.insert(bytes.end(), row.name.begin(), row.name.end());
+        PutLittle(bytes, row.score);
+    }
+    return bytes;
+}
+
+Table TableOf(const Bytes& plain)
+{
+    Table table;
+    for (size_t at = 0; at + 36 <= plain.size(); at += 36)
+        table.push_back({std::string(plain.begin() + long(at), plain.begin() + long(at) + 32),
+                         GetLittle(plain.data() + at + 32)});
+    return table;
+}
+
+Bytes TakeBuffer(int buffer)
+{
+    Bytes bytes(vx::BufferData(buffer), vx::BufferData(buffer) + vx::BufferSize(buffer));
+    vx::BufferFree(buffer);
+    return bytes;
+}
+
+Bytes Encipher(const Bytes& plain)
+{
+    return TakeBuffer(vx::EncryptData(plain.data(), int(plain.size()), DataFileKey));
+}
+
+Bytes Decipher(const Bytes& stored)
+{
+    return TakeBuffer(vx::DecryptData(stored.data(), int(stored.size()), DataFileKey));
+}
+
+const Table EmptyTable(10, Row{Field(""), 0});
+
+// Scores from 900 down to 50, so that 100 points enter at rank 6 and drop "Drift".
+const Table HarbourTable = {
+    {Field("Skipper"), 900}, {Field("Gull"), 500}, {Field("Tide"), 300}, {Field("Reef"), 200},
+    {Field("Kelp"), 150},    {Field("Cove"), 90},  {Field("Buoy"), 80},  {Field("Sand"), 70},
+    {Field("Spray"), 60},    {Field("Drift"), 50}};
+
+// A level file of 100 levels with nothing in them but the given cells of level 0. Cells are
+// (row, column, kind); each gets frame 1, strength 1.0 and its grid position.
+struct Cell {
+    int row, column, kind;
+};
+
+Bytes LevelFile(const std::vector<Cell>& firstLevel)
+{
+    constexpr size_t CellBytes = 24, Cells = 100 * 510;
+    Bytes bytes(Cells * CellBytes, 0);
+    for (const Cell& c : firstLevel) {
+        const int32_t ints[3] = {0, 1, c.kind};
+        const float floats[3] = {1.0f, float(800 * c.column / 17), float(c.row * 480 / 30)};
+        uint8_t* at = bytes.data() + size_t(c.row * 17 + c.column) * CellBytes;
+        std::memcpy(at, ints, sizeof ints);
+        std::memcpy(at + 12, floats, sizeof floats);
+    }
+    return bytes;
+}
+
+//------------------------------------------------------------------------------------------------
+// The scripted player
+//------------------------------------------------------------------------------------------------
+
+// Where the pointer lands on each menu item: their centres (the pointer's hit shape is its
+// top-left corner).
+struct Item {
+    int x, y;
+};
+constexpr Item NewGame{400, 204}, Continue{400, 300}, Highscores{400, 396}, QuitItem{400, 492};
+
+constexpr int Left = -1000, Right = 1000;
+
+// Writes the input script one player action at a time. `now` is the frame at which the next
+// action's input arrives; each action moves it on to the first frame of whatever comes next.
+// A key is held for one frame and let go at the next: pressed and released in the same frame it
+// would never be seen as hit.
+class Player {
+public:
+    // The graphic mode's start-up takes frame 1, so the intro's first frame is 2.
+    int now = 2;
+
+    void At(int frame, const std::string& event)
+    {
+        text += std::to_string(frame) + " " + event + "\n";
+    }
+
+    void Tap(int key)
+    {
+        At(now, "key down " + std::to_string(key));
+        At(now + 1, "key up " + std::to_string(key));
+        now += 1;
+    }
+
+    void Wait(int frames) { now += frames; }
+
+    // One key skips the logo's beat, a second its fade; the menu starts at frame 5.
+    void SkipIntro()
+    {
+        Tap(KeySpace);
+        Wait(1);
+        Tap(KeySpace);
+    }
+
+    // The item acts in the frame the left button comes up over it.
+    void Choose(Item item)
+    {
+        At(now, "pointer " + std::to_string(item.x) + " " + std::to_string(item.y));
+        At(now + 1, "button 0 down");
+        At(now + 2, "button 0 up");
+        now += 3;
+    }
+
+    // A right click launches the served ball; play starts in the next frame.
+    void Serve()
+    {
+        At(now, "button 1 down");
+        At(now + 1, "button 1 up");
+        now += 2;
+    }
+
+    // Without input the serve launches the ball by itself after 180 frames.
+    void LetTheServeRunOut() { Wait(181); }
+
+    void MovePaddle(int dx)
+    {
+        At(now, "mouse " + std::to_string(dx) + " 0");
+        now += 1;
+    }
+
+    // A served ball starts straight down onto the deck, and the paddle moves before the balls
+    // in a frame of play: a paddle sent to the far side in the first frame of play lets it drop
+    // into the sea. The next serve (or, after the last life, the banner and what follows it)
+    // begins within a few frames; the player then waits a second before going on.
+    void LoseTheServedBall(int dx)
+    {
+        Serve();
+        MovePaddle(dx);
+        Wait(60);
+    }
+
+    // Esc in play saves the game and goes back to the menu.
+    void Escape() { Tap(KeyEsc); }
+
+    // Letters as their keys (capitals with Shift held), digits and spaces; one key a frame.
+    void Type(const std::string& name)
+    {
+        for (char c : name) {
+            int key = std::toupper(static_cast<unsigned char>(c));
+            if (std::isupper(static_cast<unsigned char>(c))) {
+                At(now, "key down " + std::to_string(KeyShift));
+                now += 1;
+                Tap(key);
+                At(now, "key up " + std::to_string(KeyShift));
+                now += 1;
+            } else {
+                Tap(key);
+                Wait(1);
+            }
+        }
+    }
+
+    // Quit from the menu, and a right click cuts the closing screen short. (Not Esc: in the
+    // menu Esc quits too, which would hide a quit item that failed.)
+    void Quit()
+    {
+        Choose(QuitItem);
+        At(now, "button 1 down");
+        At(now + 1, "button 1 up");
+        now += 2;
+    }
+
+    // The script, followed by a tripwire for a program that should have ended by now: a new
+    // game and F11 during its serve, which leaves a screenshot in the working folder.
+    std::string Script(bool tripwire = true) const
+    {
+        if (!tripwire)
+            return text;
+        Player rest;
+        rest.now = now + 10;
+        rest.Choose(NewGame);
+        rest.Wait(2);
+        rest.Tap(KeyF11);
+        return text + "# tripwire\n" + rest.text;
+    }
+
+private:
+    std::string text;
+};
+
+//------------------------------------------------------------------------------------------------
+// The fixture: a working folder of the game's own, and the program run in it
+//------------------------------------------------------------------------------------------------
+
+// In the forked child, before the program runs: only calls that are safe there.
+[[noreturn]] void ChildFails(const char* why)
+{
+    [[maybe_unused]] ssize_t written = write(2, why, strlen(why));
+    _exit(127);
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "marivole_e2e_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        // Beside the folder, not in it, so that the folder holds only what the program makes.
+        script = folder.string() + ".script";
+        output = folder.string() + ".output";
+        fs::create_directory(folder / "data");
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::permissions(folder / "data", fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(folder, ignored);
+        fs::remove(script, ignored);
+        fs::remove(output, ignored);
+    }
+
+    // The built game data, linked into data/.
+    void LinkData(bool pack = true, bool levels = true)
+    {
+        if (pack)
+            fs::create_symlink(GameFolder / "data" / "MV.VPF", folder / "data" / "MV.VPF");
+        if (levels)
+            fs::create_symlink(GameFolder / "data" / "levels.mv", folder / "data" / "levels.mv");
+    }
+
+    // Runs the game on the script until it ends (at most two minutes) and returns its exit code,
+    // or 128 + the signal that ended it. The program's own output is kept for the failure
+    // messages. With asNobody the program runs as user "nobody".
+    int Run(const Player& player, bool tripwire = true, bool asNobody = false)
+    {
+        const std::string text = player.Script(tripwire);
+        WriteFile(script, Bytes(text.begin(), text.end()));
+        const std::string program = (GameFolder / "marivole").string();
+        std::vector<std::string> environment;
+        for (char** e = environ; *e; e++)
+            if (std::strncmp(*e, "VANTREX_HEADLESS=", 17) != 0)
+                environment.push_back(*e);
+        environment.push_back("VANTREX_HEADLESS=" + script);
+        std::vector<char*> envp;
+        for (std::string& e : environment) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+
+        int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0) {
+            ADD_FAILURE() << "cannot make " << output;
+            return -1;
+        }
+        pid_t child = fork();
+        if (child == 0) {
+            if (chdir(folder.c_str()) != 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0)
+                _exit(120);
+            if (asNobody && (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0))
+                ChildFails("cannot become nobody");
+            // A folder the program cannot even read would pass every test of what it leaves.
+            if (access(".", R_OK | X_OK) != 0)
+                ChildFails("cannot read the working folder");
+            execve(program.c_str(), argv, envp.data());
+            ChildFails("cannot start the program");
+        }
+        close(out);
+        if (child < 0) {
+            ADD_FAILURE() << "fork failed";
+            return -1;
+        }
+
+        int status = 0;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (waitpid(child, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                ADD_FAILURE() << "the game was still running after two minutes";
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        // The screenshot is written under an upper-cased name.
+        if (tripwire) {
+            EXPECT_FALSE(fs::exists(folder / "MVSHOT0000.JPG"))
+                << "the program was still in its menu after the script had quit";
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    // Whether user "nobody" can run the build's program and read its data, which a build kept
+    // in a private home folder does not allow.
+    bool NobodyCanRun() const
+    {
+        const std::string program = (GameFolder / "marivole").string();
+        const std::string pack = (GameFolder / "data" / "MV.VPF").string();
+        pid_t child = fork();
+        if (child == 0) {
+            bool ok = setgroups(0, nullptr) == 0 && setgid(Nobody) == 0 && setuid(Nobody) == 0 &&
+                      access(program.c_str(), X_OK) == 0 && access(pack.c_str(), R_OK) == 0;
+            _exit(ok ? 0 : 1);
+        }
+        int status = 1;
+        if (child < 0 || waitpid(child, &status, 0) != child)
+            return false;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    std::string Output() const
+    {
+        Bytes bytes = ReadFile(output);
+        return "the program said: \"" + std::string(bytes.begin(), bytes.end()) + "\"";
+    }
+
+    Bytes SaveFile() const { return ReadFile(folder / "data" / "mv.sav"); }
+    void WriteSave(const Bytes& bytes) const { WriteFile(folder / "data" / "mv.sav", bytes); }
+    void WriteTable(const Table& table) const
+    {
+        WriteFile(folder / "highscores.MV", Encipher(PlainTable(table)));
+    }
+
+    // The table the highscore file holds, which must be the whole enciphered table.
+    Table StoredTable() const
+    {
+        Bytes stored = ReadFile(folder / "highscores.MV");
+        EXPECT_EQ(stored.size(), 377u);
+        return TableOf(Decipher(stored));
+    }
+
+    fs::path folder;
+    std::string script;
+    std::string output;
+};
+
+//------------------------------------------------------------------------------------------------
+// Games from the menu
+//------------------------------------------------------------------------------------------------
+
+// The table screen returns to the menu; a new game loses its first ball (served by itself) and
+// is left with Esc during the second: the save holds level 0 with the two lives left, and being
+// saved the game neither enters the table nor gets its save reset afterwards. The highscore
+// file made at the first start holds ten empty rows.
+TEST_F(EndToEnd, NewGameLeftWithEscapeIsSavedAsItStood)
+{
+    LinkData();
+    Player p;
+    p.SkipIntro();
+    p.Choose(Highscores);
+    p.Tap(KeySpace);
+    p.Choose(NewGame);
+    p.LetTheServeRunOut();
+    p.MovePaddle(Right);
+    p.Wait(60);
+    p.Serve();
+    p.Escape();
+    p.Quit();
+
+    ASSERT_EQ(Run(p), 0) << Output();
+    EXPECT_EQ(SaveFile(), Save(0, 2, 0, 25000));
+    EXPECT_EQ(StoredTable(), EmptyTable);
+}
+
+// Continue plays the saved game: left again with Esc, it is saved with the same level and lives
+// and 1000 points less, rounded down to a multiple of 5. With no save file continue starts a
+// fresh game.
+struct ContinueCase {
+    const char* what;
+    std::optional<Bytes> before;
+    Bytes after;
+};
+
+class EndToEndContinue : public EndToEnd, public ::testing::WithParamInterface<ContinueCase> {};
+
+TEST_P(EndToEndContinue, PlaysTheSavedGame)
+{
+    LinkData();
+    if (GetParam().before)
+        WriteSave(*GetParam().before);
+    Player p;
+    p.SkipIntro();
+    p.Choose(Continue);
+    p.Serve();
+    p.Escape();
+    p.Quit();
+
+    ASSERT_EQ(Run(p), 0) << Output();
+    EXPECT_EQ(SaveFile(), GetParam().after);
+    EXPECT_EQ(StoredTable(), EmptyTable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EndToEnd, EndToEndContinue,
+    ::testing::Values(ContinueCase{"SavedGame", Save(4, 2, 5003, 30000), Save(4, 2, 4000, 30000)},
+                      ContinueCase{"NoSaveFile", std::nullopt, FreshSave}),
+    [](const ::testing::TestParamInfo<ContinueCase>& info) { return std::string(info.param.what); });
+
+// A game played to its end with the paddle kept away from the ball. Level 0 holds a brick in
+// the served ball's path (100 points) and one in the top-left corner, which no ball reaches, so
+// the level is never cleared. The score enters the stored table at rank 6, the player names it,
+// and the finished game resets the old save to a fresh game.
+struct NameCase {
+    const char* what;
+    void (*name)(Player&);
+    std::string stored;
+};
+
+class EndToEndLostGame : public EndToEnd, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(EndToEndLostGame, EntersTheScoreUnderTheNameGiven)
+{
+    LinkData(true, false);
+    WriteFile(folder / "data" / "levels.mv", LevelFile({{0, 0, 1}, {15, 8, 1}}));
+    WriteTable(HarbourTable);
+    WriteSave(Save(7, 1, 900, 25000));
+
+    Player p;
+    p.SkipIntro();
+    p.Choose(NewGame);
+    p.LetTheServeRunOut();
+    p.Wait(9);              // the ball has left the deck and rises towards the brick
+    p.MovePaddle(Right);
+    p.Wait(190);            // back from the brick into the sea; the second serve is under way
+    p.LoseTheServedBall(Left);
+    p.LoseTheServedBall(Right);
+    GetParam().name(p);     // in the name entry since the game-over banner
+    p.Choose(Highscores);
+    p.Tap(KeySpace);
+    p.Quit();
+
+    ASSERT_EQ(Run(p), 0) << Output();
+    Table expected = HarbourTable;
+    expected.insert(expected.begin() + 5, Row{Field(GetParam().stored), 100});
+    expected.pop_back();
+    EXPECT_EQ(StoredTable(), expected);
+    EXPECT_EQ(SaveFile(), FreshSave);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EndToEnd, EndToEndLostGame,
+    ::testing::Values(NameCase{"Typed",
+                               [](Player& p) {
+                                   p.Type("Old Salt 42");
+                                   p.Tap(KeyEnter);
+                               },
+                               "Old Salt 42"},
+                      NameCase{"Escape",
+                               [](Player& p) {
+                                   p.Type("ab");
+                                   p.Tap(KeyEsc);
+                               },
+                               "PLUMWICK"}),
+    [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.what); });
+
+//------------------------------------------------------------------------------------------------
+// The window closed
+//------------------------------------------------------------------------------------------------
+
+// A close in play ends only the level being played: the game goes on at level 1.
+TEST_F(EndToEnd, ClosingTheWindowInPlaySkipsTheLevel)
+{
+    LinkData();
+    Player p;
+    p.SkipIntro();
+    p.Choose(NewGame);
+    p.Serve();
+    p.At(p.now, "close");
+    p.Wait(1);
+    p.Serve();
+    p.Escape();
+    p.Quit();
+
+    ASSERT_EQ(Run(p), 0) << Output();
+    EXPECT_EQ(SaveFile(), Save(1, 3, 0, 25000));
+}
+
+// When the script runs out in play the window is closed at every frame: each close ends the
+// loop that runs, so the game runs out through its last level, which ends it as finished (the
+// old save is reset), and the menu and the closing screen close in turn.
+TEST_F(EndToEnd, WindowClosedForGoodInPlayStillEndsTheProgram)
+{
+    LinkData();
+    WriteSave(Save(4, 2, 5000, 25000));
+    Player p;
+    p.SkipIntro();
+    p.Choose(NewGame);
+    p.Serve();
+    p.Wait(5);
+    p.At(p.now, "mouse 0 0");
+
+    ASSERT_EQ(Run(p, false), 0) << Output();
+    EXPECT_EQ(SaveFile(), FreshSave);
+    EXPECT_EQ(StoredTable(), EmptyTable);
+}
+
+//------------------------------------------------------------------------------------------------
+// Missing and damaged data
+//------------------------------------------------------------------------------------------------
+
+// Without the pack nothing can be pointed at, but Esc still leaves the menu and the closing
+// screen, and the highscore file is made as on any first start.
+TEST_F(EndToEnd, WithoutThePackTheMenuStillQuits)
+{
+    LinkData(false, true);
+    Player p;
+    p.SkipIntro();
+    p.Tap(KeyEsc);
+    p.Tap(KeyEsc);
+
+    ASSERT_EQ(Run(p), 0) << Output();
+    EXPECT_EQ(StoredTable(), EmptyTable);
+}
+
+// Without the level file the one-brick layout is written: every level holds a Plain brick in
+// its top-left cell and nothing else, on the 47 x 16 grid. A game is played on it.
+TEST_F(EndToEnd, WithoutTheLevelFileTheOneBrickLayoutIsWritten)
+{
+    LinkData(true, false);
+    Player p;
+    p.SkipIntro();
+    p.Choose(NewGame);
+    p.Serve();
+    p.Escape();
+    p.Quit();
+
+    ASSERT_EQ(Run(p), 0) << Output();
+    EXPECT_EQ(SaveFile(), FreshSave);
+    Bytes levels = ReadFile(folder / "data" / "levels.mv");
+    ASSERT_EQ(levels.size(), 1224000u);
+    int wrong = 0;
+    for (int level = 0; level < 100; level++) {
+        for (int k = 0; k < 510; k++) {
+            const uint8_t* cell = levels.data() + size_t(level * 510 + k) * 24;
+            int32_t frame, kind;
+            float strength, x, y;
+            std::memcpy(&frame, cell + 4, 4);
+            std::memcpy(&kind, cell + 8, 4);
+            std::memcpy(&strength, cell + 12, 4);
+            std::memcpy(&x, cell + 16, 4);
+            std::memcpy(&y, cell + 20, 4);
+            bool brick = k == 0;
+            if (frame != (brick ? 1 : 0) || kind != (brick ? 1 : 0) || strength != 1.0f ||
+                x != float(800 * (k % 17) / 17) || y != float(16 * (k / 17)))
+                wrong += 1;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "cells that differ from the one-brick layout";
+}
+
+// A highscore file of random bytes deciphers to random names and scores: the table screen shows
+// them, and the file written at the end holds exactly the table they made.
+TEST_F(EndToEnd, GarbageHighscoreFileGivesGarbageNamesButNoFault)
+{
+    LinkData();
+    Bytes garbage(377);
+    uint32_t x = 20050307;
+    for (uint8_t& b : garbage) {
+        x = x * 1103515245u + 12345u;
+        b = uint8_t(x >> 16);
+    }
+    WriteFile(folder / "highscores.MV", garbage);
+    Player p;
+    p.SkipIntro();
+    p.Choose(Highscores);
+    p.Tap(KeySpace);
+    p.Quit();
+
+    ASSERT_EQ(Run(p), 0) << Output();
+    EXPECT_EQ(StoredTable(), TableOf(Decipher(garbage)));
+}
+
+// In a folder the program may not write to (and data/ likewise), saving on Esc, resetting the
+// save after a finished game and writing the highscores at the end all fail quietly: what was
+// on disk stays as it was, nothing is added, and play goes on. Without a level file there, the
+// one-brick layout is played from memory. Run as "nobody" when the tests run as root, for
+// whom the folder's mode stops nothing.
+class EndToEndReadOnly : public EndToEnd, public ::testing::WithParamInterface<bool> {};
+
+std::set<std::string> Listing(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        names.insert(entry.path().lexically_relative(folder).string());
+    return names;
+}
+
+TEST_P(EndToEndReadOnly, FolderKeepsWhatIsOnDisk)
+{
+    // Root writes through any mode bits, so the program runs as "nobody" then.
+    const bool asNobody = geteuid() == 0;
+    if (asNobody && !NobodyCanRun())
+        GTEST_SKIP() << "user nobody cannot run the program in " << GameFolder;
+    const bool levelFile = GetParam();
+    LinkData(true, levelFile);
+    WriteTable(HarbourTable);
+    WriteSave(Save(4, 2, 5000, 25000));
+    const Bytes table = ReadFile(folder / "highscores.MV");
+    const Bytes save = SaveFile();
+
+    Player p;
+    p.SkipIntro();
+    p.Choose(Continue);
+    p.Serve();
+    p.Escape();
+    p.Choose(NewGame);
+    p.LoseTheServedBall(Right);
+    p.LoseTheServedBall(Left);
+    p.LoseTheServedBall(Right);
+    p.Quit();
+    const std::set<std::string> before = Listing(folder);
+    fs::permissions(folder / "data", fs::perms(0555));
+    fs::permissions(folder, fs::perms(0555));
+
+    ASSERT_EQ(Run(p, true, asNobody), 0) << Output();
+    EXPECT_EQ(ReadFile(folder / "highscores.MV"), table);
+    EXPECT_EQ(SaveFile(), save);
+    EXPECT_EQ(Listing(folder), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, EndToEndReadOnly, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "WithLevelFile" : "WithoutLevelFile");
+                         });
+
+}  // namespace
