@@ -475,6 +475,11 @@ struct ContinueCase {
     Bytes after;
 };
 
+void PrintTo(const ContinueCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class EndToEndContinue : public EndToEnd, public ::testing::WithParamInterface<ContinueCase> {};
 
 TEST_P(EndToEndContinue, PlaysTheSavedGame)
@@ -509,6 +514,11 @@ struct NameCase {
     void (*name)(Player&);
     std::string stored;
 };
+
+void PrintTo(const NameCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class EndToEndLostGame : public EndToEnd, public ::testing::WithParamInterface<NameCase> {};
 

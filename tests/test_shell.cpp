@@ -199,6 +199,11 @@ struct NameCase {
     std::string name;       // the 32 bytes of the field, zero-filled
 };
 
+void PrintTo(const NameCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class ShellNameEntry : public ShellTest, public ::testing::WithParamInterface<NameCase> {};
 
 std::string Field(const std::string& name)
@@ -250,6 +255,11 @@ struct ScreenCase {
     std::string script;
     int framesPresented;
 };
+
+void PrintTo(const ScreenCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 std::string CaseName(const ::testing::TestParamInfo<ScreenCase>& info)
 {
