@@ -405,10 +405,10 @@ TEST_F(SoundPlayback, TwoSoundsPannedApartLandInTheirChannelsAtTheirLevels)
 TEST_F(SoundPlayback, MixerResamplesByRateAndFrequencyAndKeepsChannelsApart)
 {
     // 8-bit stereo at 22050 Hz: every source frame spans two output frames, the second
-    // interpolated halfway to the next.
+    // interpolated halfway to the next. The samples stay below the mixer's limiter.
     Bytes frames;
     for (int i = 0; i < 2205; i++) {
-        frames.push_back(uint8_t((i * 3) % 256));
+        frames.push_back(uint8_t(28 + (i * 3) % 200));
         frames.push_back(200);
     }
     int slow = Load("stereo8.wav", PcmWav(2, 22050, 8, frames));
@@ -439,6 +439,42 @@ TEST_F(SoundPlayback, MixerResamplesByRateAndFrequencyAndKeepsChannelsApart)
     EXPECT_FALSE(vx::SoundIsPlaying(tone));
     EXPECT_EQ(vx::SoundSetFrequency(tone, 50), plat::AUDIO_INVALIDPARAM);
     EXPECT_EQ(vx::SoundSetFrequency(tone, 0), 0);   // back to the recorded rate
+}
+
+TEST_F(SoundPlayback, LoudSoundsTogetherBendTowardFullScaleInsteadOfClipping)
+{
+    // A ramp up to -1 dBFS (29204) alone passes unchanged; two copies together reach nearly twice
+    // full scale, and the sum must never fall while the inputs rise, keep rising well past the
+    // knee, and stay inside full scale.
+    Samples ramp(4410);
+    for (size_t i = 0; i < ramp.size(); i++)
+        ramp[i] = int16_t(29204 * int(i) / int(ramp.size() - 1));
+    int one = LoadMono("one.wav", ramp), two = LoadMono("two.wav", ramp);
+    plat::ClearHeadlessAudioCapture();
+    vx::SoundPlay(one);
+    Wait(100);
+    EXPECT_EQ(Heard(), ramp);
+
+    plat::ClearHeadlessAudioCapture();
+    vx::SoundPlay(one);
+    vx::SoundPlay(two);
+    Wait(100);
+    Samples both = Heard();
+    ASSERT_EQ(both.size(), ramp.size());
+    for (size_t i = 0; i < both.size(); i++) {
+        int sum = 2 * ramp[i];
+        if (sum <= 29500) {
+            ASSERT_EQ(both[i], sum) << i;
+        }
+        if (i > 0) {
+            ASSERT_GE(both[i], both[i - 1]) << i;
+            if (sum < 36000) {
+                ASSERT_GT(both[i], both[i - 1]) << i;
+            }
+        }
+    }
+    EXPECT_LT(both.back(), 32767);
+    EXPECT_GT(both.back(), 32000);
 }
 
 TEST_F(SoundPlayback, WithoutAnAudioDeviceEverythingFailsQuietly)

@@ -316,6 +316,21 @@ bool GetAudioBufferInfo(int id, AudioFormat* format, uint32_t* size)
 // Mixing
 //------------------------------------------------------------------------------------------------
 
+// Effects are made to peak near full scale (the game's at -1 dBFS), so a few of them at once (a
+// brick break, a splash and a cry) can add up past it. Up to 90% of full scale, above any one
+// such sound, the mix passes unchanged; beyond, it bends smoothly toward full scale instead of
+// clipping flat, which is heard as a crackle.
+static int16_t Limit(float sample)
+{
+    constexpr float knee = 29500.0f, room = 32767.0f - knee;
+    float size = std::fabs(sample);
+    if (size <= knee)
+        return int16_t(std::lrint(sample));
+    float over = size - knee;
+    float bent = knee + room * over / (over + room);
+    return int16_t(std::lrint(sample < 0 ? -bent : bent));
+}
+
 bool MixAudio(int16_t* out, int frames)
 {
     constexpr int kChunk = 1024;
@@ -332,7 +347,7 @@ bool MixAudio(int16_t* out, int frames)
             }
         int16_t* o = out + 2 * size_t(done);
         for (int i = 0; i < 2 * n; i++)
-            o[i] = int16_t(std::lrint(std::clamp(acc[i], -32768.0f, 32767.0f)));
+            o[i] = Limit(acc[i]);
     }
     return any;
 }
