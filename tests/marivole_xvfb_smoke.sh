@@ -86,8 +86,12 @@ xdotool mouseup 1
 
 # Play: the serve shows the bricks and the boat, and the menu's buttons are gone. The region is
 # the "Continue" button, 320 x 80 display pixels, which the menu's birds can only brush.
-sleep 1.5
-capture play
+# A slow machine (or a sanitized build) takes a moment to get there.
+for _ in $(seq 50); do
+  sleep 0.2
+  capture play
+  (( $(differing 320x80+352+344 pointer play) > 12800 )) && break
+done
 (( $(colours play) > 1 )) || fail "play showed nothing"
 (( $(differing 320x80+352+344 pointer play) > 12800 )) || fail "the click on New game did not start play"
 
