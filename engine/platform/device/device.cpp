@@ -9,6 +9,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace plat {
 
 namespace {
@@ -309,7 +313,16 @@ Result Present(Device* d)
     for (uint32_t y = 0; y < bb.height; ++y) {
         const uint32_t* src = bb.pixels + size_t(y) * bb.pitch;
         uint32_t* dst = d->front.data() + size_t(y) * bb.width;
-        for (uint32_t x = 0; x < bb.width; ++x)
+        uint32_t x = 0;
+#if defined(__SSE2__)
+        // A whole screen every frame: four pixels at a time.
+        const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+        for (; x + 4 <= bb.width; x += 4) {
+            __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_or_si128(four, opaque));
+        }
+#endif
+        for (; x < bb.width; ++x)
             dst[x] = src[x] | 0xFF000000u;
     }
     ++d->presentCount;
