@@ -71,25 +71,13 @@ int32_t DrawBricks()
     return count;
 }
 
+// No sound of its own: the break voice is the brick's.
 void SpawnBrickExplosion(float x, float y)
 {
-    for (Effect& e : game.brickExplosions) {
-        if (!e.active) {
-            e.active = true;
-            e.x = x;
-            e.y = y;
-            return;
-        }
-    }
+    StartEffect(game.brickExplosions, MaxBrickExplosions, x, y);
 }
 
 void DrawBrickExplosions()
 {
-    for (Effect& e : game.brickExplosions) {
-        if (!e.active)
-            continue;
-        DrawImage(e.image, e.x, e.y, e.frame % 36);
-        e.frame = (e.frame + 1) % 36;
-        if (e.frame == 0) e.active = false;
-    }
+    PlayEffects(game.brickExplosions, MaxBrickExplosions, 36);
 }

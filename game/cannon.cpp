@@ -180,24 +180,11 @@ void DrawFlashes()
 
 void SpawnExplosion(float x, float y)
 {
-    for (Effect& e : game.explosions) {
-        if (!e.active) {
-            e.active = true;
-            e.x = x;
-            e.y = y;
-            PlayPooled(game.ExplosionVoices);
-            return;
-        }
-    }
+    if (StartEffect(game.explosions, MaxExplosions, x, y))
+        PlayPooled(game.ExplosionVoices);
 }
 
 void DrawExplosions()
 {
-    for (Effect& e : game.explosions) {
-        if (!e.active)
-            continue;
-        DrawImage(e.image, e.x, e.y, e.frame % 64);
-        e.frame = (e.frame + 1) % 64;
-        if (e.frame == 0) e.active = false;
-    }
+    PlayEffects(game.explosions, MaxExplosions, 64);
 }

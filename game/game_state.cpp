@@ -70,6 +70,33 @@ void ResetGame()
     game.paddleSlowdown = 1.0f;
 }
 
+// A slot keeps the frame its previous run ended on, which is 0.
+Effect* StartEffect(Effect* table, int count, float x, float y)
+{
+    for (int i = 0; i < count; i++) {
+        Effect& e = table[i];
+        if (!e.active) {
+            e.active = true;
+            e.x = x;
+            e.y = y;
+            return &e;
+        }
+    }
+    return nullptr;
+}
+
+void PlayEffects(Effect* table, int count, int frames)
+{
+    for (int i = 0; i < count; i++) {
+        Effect& e = table[i];
+        if (!e.active)
+            continue;
+        DrawImage(e.image, e.x, e.y, e.frame % frames);
+        e.frame = (e.frame + 1) % frames;
+        if (e.frame == 0) e.active = false;
+    }
+}
+
 // Every loop holds its frame to at least 1/60 s, measured from the end of the previous wait.
 void WaitFrame()
 {

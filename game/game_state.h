@@ -254,6 +254,8 @@ int WaterHeight();                      // integer height of the water image (32
 int PaddleWidth();                      // the hull's draw width
 void ClearSplatCanvas();                // the paddle's splat layer to transparent black
 void WaitFrame();                       // hold a frame to at least 1/60 s
+Effect* StartEffect(Effect* table, int count, float x, float y);  // first free slot started, or null
+void PlayEffects(Effect* table, int count, int frames);  // draw and advance; an effect ends as it wraps
 
 //------------------------------------------------------------------------------------------------
 // Start-up (load_assets.cpp)

@@ -6,26 +6,13 @@ using namespace vx;
 
 void SpawnSplash(float x, float y)
 {
-    for (Effect& e : game.splashes) {
-        if (!e.active) {
-            e.active = true;
-            e.x = x;
-            e.y = y;
-            Restart(game.splashSound);
-            return;
-        }
-    }
+    if (StartEffect(game.splashes, MaxSplashes, x, y))
+        Restart(game.splashSound);
 }
 
 void DrawSplashes()
 {
-    for (Effect& e : game.splashes) {
-        if (!e.active)
-            continue;
-        DrawImage(e.image, e.x, e.y, e.frame % 64);
-        e.frame = (e.frame + 1) % 64;
-        if (e.frame == 0) e.active = false;
-    }
+    PlayEffects(game.splashes, MaxSplashes, 64);
 }
 
 // Height first, then width: the two draws are made in this order.

@@ -2,10 +2,8 @@
 // game's graphic mode, the playfield and every asset loaded, and a fixed seed.
 #pragma once
 
-#include "engine/internal.h"
-#include "engine/platform/headless/headless.h"
-#include "engine/vantrex.h"
 #include "game/game_state.h"
+#include "graphics_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +17,7 @@ protected:
     void SetUp() override { StartGame("100000 end\n"); }
     void TearDown() override
     {
-        vx::ShutdownEngine();
-        vx::DestroyDXWindow();
-        vx::ActiveFlag() = 1;
-        vx::RestoreFlag() = 0;
+        StopHeadlessEngine();
         std::filesystem::current_path(oldFolder);
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
@@ -45,12 +40,7 @@ protected:
                 std::filesystem::create_symlink(std::filesystem::path(MARIVOLE_GAME_DIR) / "data" / name,
                                                 folder / "data" / name);
         }
-        std::string error;
-        ASSERT_TRUE(plat::StartHeadless(script, &error)) << error;
-        vx::SetClearColor(0);
-        vx::SetDrawColourARGB(0xFFFFFFFF);
-        vx::SetGraphicMode(800, 600, 32, 1, 0);
-        ASSERT_EQ(vx::FrameStep(), 1);
+        ASSERT_NO_FATAL_FAILURE(StartHeadlessEngine(script));
         vx::SeedRnd(20050307);
         SetPlayfield();
         if (withData) {

@@ -177,6 +177,20 @@ void KeepCannonFiring()
     game.cannonReload = 5;
 }
 
+// Up to `frames` frames with the cannon kept firing, stopping early if the level ends; the
+// result and the end state are folded in last.
+Frames PlayWithCannon(int frames)
+{
+    Frames run;
+    for (bool playing = true; playing && run.played < frames;) {
+        KeepCannonFiring();
+        playing = PlayAndFold(run);
+    }
+    run.sum.Int(run.result);
+    AddEnd(run.sum);
+    return run;
+}
+
 // An image of one opaque colour, so that its rectangle alone decides what it touches.
 int OpaqueImage(int width, int height)
 {
@@ -278,13 +292,7 @@ TEST_F(PlayChecksum, RealLevelWithScriptedMouse)
     // The level's flock already up, so that balls and bullets meet seagulls from the start.
     for (int k = 0; k < (kLevel % GridColumns) * 30; k++) game.seagulls[k].state = Flying;
     Serve();
-    Frames run;
-    for (bool playing = true; playing && run.played < kLevelFrames;) {
-        KeepCannonFiring();
-        playing = PlayAndFold(run);
-    }
-    run.sum.Int(run.result);
-    AddEnd(run.sum);
+    const Frames run = PlayWithCannon(kLevelFrames);
     EXPECT_EQ(run.played, kLevelFrames) << "the level ended early with result " << run.result;
     EXPECT_EQ(Hex(run.sum.value), "0xc26fd112655d1a40");
 }
@@ -316,13 +324,7 @@ TEST_F(PlayChecksum, BallsAmongScatteredBricks)
     }
     game.ballsInPlay = MaxBalls;
     SyncProbes();
-    Frames run;
-    for (bool playing = true; playing && run.played < kScatteredFrames;) {
-        KeepCannonFiring();
-        playing = PlayAndFold(run);
-    }
-    run.sum.Int(run.result);
-    AddEnd(run.sum);
+    const Frames run = PlayWithCannon(kScatteredFrames);
     EXPECT_EQ(run.played, kScatteredFrames) << "the level ended early with result " << run.result;
     EXPECT_EQ(Hex(run.sum.value), "0x7880ad464ed3ebc7");
 }
