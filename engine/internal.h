@@ -58,6 +58,30 @@ const char* WindowTitle();
 void KeyMessage(bool down, int code);
 void PointerMessage(int x, int y);
 void ReadMouseDevice();         // Take this frame's mouse reading and button mask
+void ApplyKey(bool down, int code);      // What a key message does to the key table and queue
+void ApplyPointer(int x, int y);
+void ApplyMouseReading(int x, int y, int wheel, int buttons);  // A frame's reading, buttons as a mask
+
+// The input state a game's frames start from (what a journal carries besides its frames).
+struct InputState {
+    uint8_t keys[256];
+    int32_t pointerX, pointerY;
+    int32_t mouseX, mouseY, wheel, wheelTotal;
+    int32_t buttons;
+    uint8_t mouseLatch;
+};
+void SaveInputState(InputState* state);
+void RestoreInputState(const InputState& state);   // The key queue is emptied
+
+// Input journal (input_journal.cpp): the recorder's ears and the player's own input during playback
+void JournalKeyMessage(bool down, int code);
+void JournalPointerMessage(int x, int y);
+void JournalMouseReading(int x, int y, int wheel, int buttons);
+int JournalFrameEnd(int result);  // After a frame step's live work: records it, or plays the next recorded frame; the step's answer
+void LiveKeyMessage(bool down, int code);
+void LiveMouseReading(int x, int y, int wheel, int buttons);
+void RunFrameHook();
+void RunFlipHook();
 void OpenControllers();         // List the attached controllers
 void CloseControllers();
 

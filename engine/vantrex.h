@@ -74,6 +74,8 @@ double CosDeg(float angle);                     // Cosine of degrees
 double SinRad(float angle);                     // Sine of radians
 double CosRad(float angle);                     // Cosine of radians
 float AbsF(float x);                            // Absolute value
+void RndPosition(uint32_t* seed, uint64_t* draws);  // The last seed and the words drawn since it
+void SetRndPosition(uint32_t seed, uint64_t draws); // Seed, then draw that many words: the same position again
 
 //------------------------------------------------------------------------------------------------
 // Files, folders and special paths (handles 1..256). Paths may use '\' and any letter case.
@@ -197,6 +199,8 @@ int GzipFile(const VString& path, const VString& mode);   // path to path.gz; 1 
 int GunzipFile(const VString& path);                      // path.gz back to path; 1 on success
 uint8_t* GzipMemory(const void* bytes, int length, int* outLength);    // New block (release with free) or null
 uint8_t* GunzipMemory(const void* bytes, int length, int* outLength);  // New block (release with free) or null
+uint8_t* GzipBytes(const void* bytes, int length, int* outLength);     // The same without temporary files
+uint8_t* GunzipBytes(const void* bytes, int length, int limit, int* outLength);  // One whole stream of at most limit bytes, without temporary files; null otherwise
 
 //------------------------------------------------------------------------------------------------
 // Log and fatal errors
@@ -407,6 +411,27 @@ int JoyHat(int j);                              // First point-of-view value
 void UpdateJoys();                              // Read every controller now
 
 //------------------------------------------------------------------------------------------------
+// Input journal: the input every frame step read, recorded or played back (exact replays)
+//------------------------------------------------------------------------------------------------
+
+void JournalRecord();                           // Keep the input state now and each frame step's input from now on
+void JournalStop();                             // Stop recording or playing back: live input again
+int JournalRecording();                         // 1 while recording
+int JournalSize();                              // Bytes of the recorded journal
+const uint8_t* JournalData();                   // The recorded journal (valid until the next record or play)
+int JournalPlay(const void* bytes, int size);   // Frame steps read a journal from now on; 0 (and nothing played) when it is damaged
+int JournalPlaying();                           // 1 from JournalPlay until JournalStop
+int JournalEnded();                             // 1 once the played journal ran out or was cut short: every frame step then answers 0
+void JournalCutShort();                         // End the playback now
+int JournalFrames();                            // Frame steps recorded, or played back so far
+int JournalLength(const void* bytes, int size); // Frame steps a journal holds, -1 when it is damaged
+int LiveKeyDown(int code);                      // While playing back: 1 while the player holds a key
+int LiveKeyHit(int code);                       // While playing back: the player pressed a key, then cleared
+int LiveInputSeen();                            // While playing back: 1 once any key, button or movement came from the player, then cleared
+void SetFrameHook(void (*hook)());              // Called at the start of every frame step (0 for none)
+void SetFlipHook(void (*hook)());               // Called by Flip before the frame is shown (0 for none)
+
+//------------------------------------------------------------------------------------------------
 // Process entry and engine lifetime
 //------------------------------------------------------------------------------------------------
 
@@ -415,5 +440,7 @@ void UpdateJoys();                              // Read every controller now
 int RunProgram(int argc, char** argv, void (*gameMain)());
 VString AppCommandLine();                       // The command line the program was started with
 void ShutdownEngine();                          // Release every registry and device; safe to call twice
+void RunHeadless();                             // No window, sound or real time for this process (before the graphic mode)
+void SetDrawingSkipped(int skipped);            // Drawing and presenting do nothing; sizes, states and the game go on
 
 }  // namespace vx

@@ -63,6 +63,34 @@ static void WhiteBackdrop()
     SetImageTint(game.backdropImage, 255, 255, 255);
 }
 
+// A minute without the player in the menu: the best game there is plays by itself until the
+// player moves, clicks or presses a key.
+constexpr int AttractFrames = 60 * 60;
+
+static bool PlayerActive()
+{
+    return MouseXSpeed() != 0 || MouseYSpeed() != 0 || MouseZSpeed() != 0 || MouseButtons() != 0 ||
+           GetChar() != 0;
+}
+
+static void AttractMode()
+{
+    std::string path = BestReplay();
+    if (path.empty())
+        return;
+    std::string error;
+    if (!WatchReplay(path, WatchAttract, &error)) {
+        DebugLog(Concat("attract mode: ", (path + ": " + error).c_str()));
+        if (path == "data/demo.mvr" || !WatchReplay("data/demo.mvr", WatchAttract, &error))
+            return;
+    }
+    WhiteBackdrop();
+    Restart(game.seagullsSound);
+    SelectFont(game.gameFont);
+    FlushMouse();
+    FlushKeys();
+}
+
 void FrontEnd()
 {
     FlushMouse();
@@ -75,6 +103,7 @@ void FrontEnd()
     game.balls[0].y = 20;
     Restart(game.seagullsSound);
     WakeSeagulls();
+    int idleFrames = 0;
 
     while (FrameStep()) {
         DrawImage(game.backdropImage, 0, 0, 0);
@@ -83,6 +112,13 @@ void FrontEnd()
         DrawImage(game.titleImage, int(game.halfW), 64, 0);
         if (KeyHit(KeyEscape))
             return;
+
+        if (PlayerActive())
+            idleFrames = 0;
+        else if (++idleFrames >= AttractFrames) {
+            AttractMode();
+            idleFrames = 0;
+        }
 
         game.pointerX = float(MouseX());
         game.pointerY = float(MouseY());

@@ -100,6 +100,8 @@ void PlayEffects(Effect* table, int count, int frames)
 // Every loop holds its frame to at least 1/60 s, measured from the end of the previous wait.
 void WaitFrame()
 {
+    if (frameWaitSkipped)
+        return;
     float waited = 0.0f;
     while (waited < FrameSeconds)
         waited += float(ElapsedSeconds());

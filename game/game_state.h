@@ -8,6 +8,8 @@
 #include "engine/vantrex.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 //------------------------------------------------------------------------------------------------
 // Capacities and fixed values
@@ -38,7 +40,8 @@ extern const char GameVersion[];                    // "1.7"
 // Windows virtual-key codes the game reads.
 constexpr int KeyBackspace = 8, KeyEnter = 13, KeyShift = 16, KeyEscape = 27, KeySpace = 32;
 constexpr int KeyEnd = 35, KeyHome = 36, KeyLeft = 37, KeyRight = 39, KeyDelete = 46;
-constexpr int KeyP = 0x50, KeyF1 = 0x70, KeyF11 = 0x7A;
+constexpr int KeyArrowUp = 38, KeyArrowDown = 40;
+constexpr int KeyP = 0x50, KeyR = 0x52, KeyF1 = 0x70, KeyF11 = 0x7A;
 
 enum BrickKind : int32_t { Empty = 0, Plain = 1, Triple = 17, Cracked = 30, Strong = 31 };
 
@@ -270,6 +273,7 @@ void TintEvening(int image);            // a random warm tint: three draws, blue
 //------------------------------------------------------------------------------------------------
 
 uint32_t PlayGame();
+PlayResult PlayLevels();                // the levels of one game from game.levelNumber on, until it ends
 void SetupLevel(int32_t level);
 PlayResult PlayLevel();
 bool PlayFrame(PlayResult* result);     // one pass of play, backdrop to flip; false when the level ends, with how
@@ -377,3 +381,70 @@ int InputLine(float x, float y, vx::VString& text, int maxLength, bool reset);
 void HighscoreTable();
 void Intro();
 void ClosingScreen();
+
+//------------------------------------------------------------------------------------------------
+// The command line and the player's folder (command_line.cpp, player_folder.cpp)
+//------------------------------------------------------------------------------------------------
+
+struct Options {
+    std::string home;                   // --home: the player's folder, when given
+    std::string replayPath;             // --replay: show (or check) this recorded game
+    bool verify = false;                // --verify: check it without a window
+};
+extern Options options;
+
+int ParseCommandLine(int argc, char** argv);  // -1 to go on, else the exit code (usage printed)
+std::string PlayerFolder();             // ends with '/'
+bool MakePlayerFolder(const std::string& path);  // each missing folder made (0700); true when there
+
+//------------------------------------------------------------------------------------------------
+// Replays (replay_state.cpp, replay_file.cpp, replay_record.cpp, replay_watch.cpp)
+//------------------------------------------------------------------------------------------------
+
+constexpr int ReplayDigestInterval = 60;    // frames between the state digests a replay keeps
+constexpr int KeptReplays = 20;             // the latest games kept, besides the table's
+
+enum ReplayEnding : int32_t { ReplayGameOver = 0, ReplayFinished = 1, ReplaySaved = 2, ReplayClosed = 3 };
+
+struct Replay {
+    uint64_t levelDigest = 0, packDigest = 0;  // the data it was played with
+    int64_t recordedAt = 0;                 // seconds since 1970, when it started
+    uint32_t seed = 0;                      // the random generator's position at the start
+    uint64_t draws = 0;
+    int32_t startLevel = 0, startLives = 0;
+    uint32_t startScore = 0, startNextLife = 0;
+    int32_t endLevel = 0, endLives = 0;     // the level last played, 0-based
+    uint32_t endScore = 0, endNextLife = 0;
+    int32_t ending = 0;                     // ReplayEnding
+    uint64_t endDigest = 0;                 // GameStateDigest when the game ended
+    int32_t frames = 0;                     // frame steps of the game
+    std::vector<uint32_t> digests;          // low 32 bits of GameStateDigest every interval
+    std::vector<uint8_t> snapshot;          // SaveGameSnapshot at the start
+    std::vector<uint8_t> journal;           // the engine's input journal
+};
+
+std::vector<uint8_t> SaveGameSnapshot();
+bool LoadGameSnapshot(const std::vector<uint8_t>& bytes);   // false (nothing changed) when it does not fit
+uint64_t GameStateDigest();             // the snapshot, the level's bricks and the random position
+uint64_t DigestBytes(uint64_t hash, const void* bytes, size_t count);  // FNV-1a 64 onwards
+
+std::vector<uint8_t> EncodeReplay(const Replay& replay);
+bool DecodeReplay(const uint8_t* bytes, size_t size, Replay* replay, std::string* error);
+bool ReadReplayFile(const vx::VString& path, Replay* replay, std::string* error);
+uint64_t LevelFileDigest();
+uint64_t PackDigest();
+const char* ReplayEndingName(int ending);
+
+void BeginGameRecording();              // the game about to be played is recorded
+void EndGameRecording(PlayResult result);  // written whole to the replays folder
+std::string ReplayFolder();             // the player's replays, ending with '/'
+std::string LastReplayName();          // the file of the game last recorded, "" when none
+void LinkReplayToRow(int row);          // the last game's replay belongs to a new table row
+std::string RowReplay(int row);         // the path of a table row's replay, "" when none
+std::string BestReplay();               // the table's best, else the best kept, else the demo
+
+enum WatchMode { WatchViewer, WatchAttract, WatchVerify };
+bool WatchReplay(const std::string& path, WatchMode mode, std::string* error);
+extern bool frameWaitSkipped;           // the pacing wait is skipped (fast-forward, verifying)
+int ReplayMain(int argc, char** argv);  // --replay: show or verify, then end; the exit code
+int VerifyReplay(const std::string& path);  // headless from the start: plays it, prints the ends; 0 same, 1 differs, 2 unusable

@@ -39,6 +39,7 @@ void HighscoreCheck()
                 game.highscores[j + 1] = game.highscores[j];
             game.highscores[i].score = game.score;
             NameEntry(i, i);
+            LinkReplayToRow(i);
             break;
         }
     }
@@ -138,6 +139,33 @@ int InputLine(float x, float y, VString& text, int maxLength, bool reset)
     return -1;
 }
 
+// The rows' band on screen, for the pointer.
+static int RowUnder(float y)
+{
+    for (int i = 0; i < HighscoreRows; i++)
+        if (y >= float(50 * (i + 1)) && y < float(50 * (i + 1) + 40))
+            return i;
+    return -1;
+}
+
+// A row's game, shown as the game was played; the table comes back as it was.
+static void WatchRow(int row)
+{
+    std::string path = RowReplay(row);
+    if (path.empty())
+        return;
+    std::string error;
+    SetImageTint(game.backdropImage, 255, 255, 255);
+    SelectFont(game.gameFont);
+    if (!WatchReplay(path, WatchViewer, &error))
+        DebugLog(Concat("highscore table: ", (path + ": " + error).c_str()));
+    SetImageTint(game.backdropImage, 128, 128, 128);
+    SelectFont(game.highscoreFont);
+    Restart(game.seagullsSound);
+    FlushMouse();
+    FlushKeys();
+}
+
 void HighscoreTable()
 {
     int oldRed = DrawColourRed();
@@ -146,9 +174,23 @@ void HighscoreTable()
     FlushMouse();
     SetImageTint(game.backdropImage, 128, 128, 128);
     SelectFont(game.highscoreFont);
+    int selected = 0;
+    bool anyGame = false;
+    for (int i = 0; i < HighscoreRows && !anyGame; i++)
+        anyGame = !RowReplay(i).empty();
 
     while (FrameStep()) {
         DrawImage(game.backdropImage, 0, 0, 0);
+        game.pointerX = float(MouseX());
+        game.pointerY = float(MouseY());
+        if (anyGame && (MouseXSpeed() != 0 || MouseYSpeed() != 0) && RowUnder(game.pointerY) >= 0)
+            selected = RowUnder(game.pointerY);
+        if (KeyHit(KeyArrowUp) && selected > 0) selected -= 1;
+        if (KeyHit(KeyArrowDown) && selected < HighscoreRows - 1) selected += 1;
+        if (anyGame) {
+            SetDrawColour(255, 255, 255, 40);
+            DrawRectangle(0, 50 * (selected + 1) - 4, int(game.W), 40, 1);
+        }
         for (int i = 0; i < HighscoreRows; i++) {
             // Each row a shade further along two slow waves; values past 255 or below 0 wrap.
             float rank = float(i + 1);
@@ -163,6 +205,15 @@ void HighscoreTable()
             DrawShadowText(game.halfW, float(50 * (i + 1)), line, true, false);
         }
         DrawWater();
+        if (anyGame) {
+            SelectFont(game.gameFont);
+            SetDrawColour(255, 255, 255, 255);
+            DrawShadowText(game.halfW, game.H - 24,
+                           "Click a score, or choose it with the arrow keys and press R, to watch that game",
+                           true, false);
+            SelectFont(game.highscoreFont);
+            DrawImage(game.pointerImage, game.pointerX, game.pointerY, 0);
+        }
         Flip();
         if (KeyHit(KeySpace) || KeyHit(KeyEnter) || KeyHit(KeyEscape)) {
             FlushMouse();
@@ -170,6 +221,10 @@ void HighscoreTable()
             SetDrawColour(oldRed, oldGreen, oldBlue, 255);
             return;
         }
+        if (anyGame && MouseReleased(1) && RowUnder(game.pointerY) >= 0)
+            WatchRow(RowUnder(game.pointerY));
+        else if (anyGame && KeyHit(KeyR))
+            WatchRow(selected);
         WaitFrame();
         game.framePhase = (game.framePhase + 1) % 720;
     }

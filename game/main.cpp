@@ -8,5 +8,10 @@ int main(int argc, char** argv)
     // The executable's icon group, number 101, in every size it was drawn at.
     for (int i = 0; i < gameIconCount; i++)
         vx::AddIconResource(101, gameIcon[i].bytes, gameIcon[i].size);
+    int code = ParseCommandLine(argc, argv);
+    if (code >= 0)
+        return code;
+    if (!options.replayPath.empty())
+        return ReplayMain(argc, argv);
     return vx::RunProgram(argc, argv, GameMain);
 }

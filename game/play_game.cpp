@@ -21,6 +21,19 @@ uint32_t PlayGame()
     }
     FlushMouse();
     FlushKeys();
+    BeginGameRecording();
+    PlayResult result = PlayLevels();
+    EndGameRecording(result);
+
+    // Every game starts from the stored layout: put back the bricks this one broke.
+    ResetBalls();
+    ClearSeagulls();
+    LoadLevels();
+    return game.score;
+}
+
+PlayResult PlayLevels()
+{
     PlayResult result = Cleared;
     do {
         ClearSeagulls();
@@ -40,12 +53,7 @@ uint32_t PlayGame()
             break;
         }
     } while (result == Cleared);
-
-    // Every game starts from the stored layout: put back the bricks this one broke.
-    ResetBalls();
-    ClearSeagulls();
-    LoadLevels();
-    return game.score;
+    return result;
 }
 
 void SetupLevel(int32_t level)

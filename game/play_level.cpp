@@ -8,6 +8,9 @@ using namespace vx;
 
 static void Screenshot()
 {
+    // A replay's recorded F11 is not the viewer's wish for a picture.
+    if (JournalPlaying())
+        return;
     SaveScreenshot("MVshot.jpg");
 }
 

@@ -20,6 +20,9 @@ static uint32_t GetLittle(const uint8_t* at)
 
 void WriteSave(int32_t level, int32_t lives, uint32_t score, uint32_t nextLife)
 {
+    // A replay being shown is not the player's game: it never touches the save.
+    if (JournalPlaying())
+        return;
     uint8_t bytes[SaveSize];
     PutLittle(bytes, uint32_t(level));
     PutLittle(bytes + 4, uint32_t(lives));

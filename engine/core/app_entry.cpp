@@ -1,6 +1,7 @@
 // The process entry every program shares (the game, vxtool, tests) and the engine's orderly
 // shutdown.
 #include "engine/internal.h"
+#include "engine/platform/headless/headless.h"
 #include "engine/platform/platform.h"
 #include "engine/vantrex.h"
 
@@ -27,6 +28,11 @@ int RunProgram(int argc, char** argv, void (*gameMain)())
     ShutdownEngine();
     DestroyDXWindow();
     return 0;
+}
+
+void RunHeadless()
+{
+    plat::StartHeadlessIdle();
 }
 
 VString AppCommandLine()

@@ -63,12 +63,9 @@ static int RestoreDevice()
     }
 }
 
-int FrameStep()
+// The frame step as the window and the devices make it; a journal may then replace its input.
+static int LiveFrameStep()
 {
-    endedOnQuit = false;
-    frameSteps++;
-    CountFrame();
-
     if (!HandleMessages()) {
         endedOnQuit = true;
         return 0;
@@ -91,6 +88,17 @@ int FrameStep()
         SoundUpdate();
     OpenScene();
     return 1;
+}
+
+int FrameStep()
+{
+    endedOnQuit = false;
+    frameSteps++;
+    CountFrame();
+    RunFrameHook();
+    if (JournalEnded())
+        return 0;
+    return JournalFrameEnd(LiveFrameStep());
 }
 
 }  // namespace vx

@@ -29,7 +29,7 @@ static uint8_t joyLatch;
 // Fed by the window procedure and the frame step
 //------------------------------------------------------------------------------------------------
 
-void KeyMessage(bool down, int code)
+void ApplyKey(bool down, int code)
 {
     code &= 255;
     keyTable[code] = down ? 1 : 0;
@@ -39,23 +39,81 @@ void KeyMessage(bool down, int code)
     }
 }
 
-void PointerMessage(int x, int y)
+void ApplyPointer(int x, int y)
 {
     pointerX = x;
     pointerY = y;
 }
 
-void ReadMouseDevice()
+void ApplyMouseReading(int x, int y, int wheel, int buttons)
 {
-    buttonMask = 0;
-    if (!plat::Current().ReadMouse(&mouse)) {
-        memset(&mouse, 0, sizeof mouse);
+    mouse.x = x;
+    mouse.y = y;
+    mouse.wheel = wheel;
+    for (int i = 0; i < 8; i++)
+        mouse.buttons[i] = (buttons >> i) & 1 ? 0x80 : 0;
+    wheelTotal += wheel;
+    buttonMask = buttons & 0xFF;
+}
+
+// While a journal plays, the player's own keys and pointer belong to the replay's viewer.
+void KeyMessage(bool down, int code)
+{
+    if (JournalPlaying()) {
+        LiveKeyMessage(down, code & 255);
         return;
     }
-    wheelTotal += mouse.wheel;
+    ApplyKey(down, code);
+    JournalKeyMessage(down, code & 255);
+}
+
+void PointerMessage(int x, int y)
+{
+    if (JournalPlaying())
+        return;
+    ApplyPointer(x, y);
+    JournalPointerMessage(x, y);
+}
+
+void ReadMouseDevice()
+{
+    plat::MouseReading reading;
+    if (!plat::Current().ReadMouse(&reading))
+        memset(&reading, 0, sizeof reading);
+    int buttons = 0;
     for (int i = 0; i < 8; i++)
-        if (mouse.buttons[i] & 0x80)
-            buttonMask |= 1 << i;
+        if (reading.buttons[i] & 0x80)
+            buttons |= 1 << i;
+    if (JournalPlaying()) {
+        LiveMouseReading(reading.x, reading.y, reading.wheel, buttons);
+        return;
+    }
+    ApplyMouseReading(reading.x, reading.y, reading.wheel, buttons);
+    JournalMouseReading(reading.x, reading.y, reading.wheel, buttons);
+}
+
+void SaveInputState(InputState* state)
+{
+    memcpy(state->keys, keyTable, sizeof keyTable);
+    state->pointerX = pointerX;
+    state->pointerY = pointerY;
+    state->mouseX = mouse.x;
+    state->mouseY = mouse.y;
+    state->wheel = mouse.wheel;
+    state->wheelTotal = wheelTotal;
+    state->buttons = buttonMask;
+    state->mouseLatch = mouseLatch;
+}
+
+void RestoreInputState(const InputState& state)
+{
+    FlushKeys();
+    memcpy(keyTable, state.keys, sizeof keyTable);
+    pointerX = state.pointerX;
+    pointerY = state.pointerY;
+    ApplyMouseReading(state.mouseX, state.mouseY, state.wheel, state.buttons);
+    wheelTotal = state.wheelTotal;
+    mouseLatch = state.mouseLatch;
 }
 
 void OpenControllers()

@@ -29,6 +29,8 @@ uint32_t g_state[kStateWords];
 int g_wordsLeft = 1;        // Words still to hand out before the state is regenerated
 int g_readPos = 0;          // Next word of g_state to temper
 bool g_seeded = false;
+uint32_t g_seed = kDefaultSeed;   // The last seed, and the words drawn since: the whole position
+uint64_t g_draws = 0;
 
 uint32_t MixBits(uint32_t u, uint32_t v)
 {
@@ -62,6 +64,7 @@ uint32_t NextWord()
     if (--g_wordsLeft == 0) {
         Regenerate();
     }
+    g_draws++;
     uint32_t y = g_state[g_readPos++];
     y ^= y >> 11;
     y ^= (y << 7) & 0x9D2C5680u;
@@ -87,6 +90,21 @@ void SeedRnd(uint32_t seed)
     }
     g_wordsLeft = 1;
     g_seeded = true;
+    g_seed = seed;
+    g_draws = 0;
+}
+
+void RndPosition(uint32_t* seed, uint64_t* draws)
+{
+    *seed = g_seed;
+    *draws = g_draws;
+}
+
+void SetRndPosition(uint32_t seed, uint64_t draws)
+{
+    SeedRnd(seed);
+    for (uint64_t i = 0; i < draws; i++)
+        NextWord();
 }
 
 int Rand(int low, int high)

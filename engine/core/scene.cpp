@@ -7,6 +7,7 @@ namespace vx {
 static bool sceneOpen;
 static bool drawingToImage;
 static uint32_t clearColor;
+static bool drawingSkipped;
 
 bool& SceneOpen() { return sceneOpen; }
 bool& DrawingToImage() { return drawingToImage; }
@@ -16,6 +17,7 @@ void OpenScene()
     plat::Device* device = TheDevice();
     if (!device || sceneOpen || drawingToImage)
         return;
+    plat::SetDrawingSkipped(device, drawingSkipped);
     if (plat::BeginScene(device) == plat::DEV_OK)
         sceneOpen = true;
 }
@@ -31,10 +33,18 @@ int Flip()
     plat::Device* device = TheDevice();
     if (!device || !sceneOpen)
         return 0;
+    RunFlipHook();
     plat::EndScene(device);
     int result = plat::Present(device);
     sceneOpen = false;
     return result;
+}
+
+void SetDrawingSkipped(int skipped)
+{
+    drawingSkipped = skipped != 0;
+    if (plat::Device* device = TheDevice())
+        plat::SetDrawingSkipped(device, drawingSkipped);
 }
 
 void SetClearColor(uint32_t argb)

@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 namespace vx {
 
@@ -163,6 +165,34 @@ uint8_t* GunzipMemory(const void* bytes, int length, int* outLength)
     uint8_t* block = ReadAll(name, kGunzipMemoryLimit, &size);
     unlink(name.c_str());
     if (block && outLength) *outLength = size;
+    return block;
+}
+
+uint8_t* GzipBytes(const void* bytes, int length, int* outLength)
+{
+    if (outLength) *outLength = 0;
+    if (length < 0 || (!bytes && length > 0)) return nullptr;
+    std::vector<uint8_t> packed;
+    if (!plat::GzipBytes(bytes, size_t(length), &packed) || packed.size() > size_t(INT_MAX))
+        return nullptr;
+    uint8_t* block = static_cast<uint8_t*>(malloc(packed.size() ? packed.size() : 1));
+    if (!block) return nullptr;
+    std::copy(packed.begin(), packed.end(), block);
+    if (outLength) *outLength = int(packed.size());
+    return block;
+}
+
+uint8_t* GunzipBytes(const void* bytes, int length, int limit, int* outLength)
+{
+    if (outLength) *outLength = 0;
+    if (length < 0 || limit < 0 || (!bytes && length > 0)) return nullptr;
+    std::vector<uint8_t> plain;
+    if (!plat::GunzipBytes(bytes, size_t(length), size_t(limit), &plain))
+        return nullptr;
+    uint8_t* block = static_cast<uint8_t*>(malloc(plain.size() ? plain.size() : 1));
+    if (!block) return nullptr;
+    std::copy(plain.begin(), plain.end(), block);
+    if (outLength) *outLength = int(plain.size());
     return block;
 }
 

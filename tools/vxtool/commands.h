@@ -22,6 +22,7 @@ int SoundCommand(const Arguments& args);
 int PackCommand(const Arguments& args);
 int Lzrw3Command(const Arguments& args);
 int TransformCommand(const Arguments& args);
+int ReplayCommand(const Arguments& args);
 
 // Helpers shared by the commands.
 bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -12,6 +12,8 @@ static const Command commands[] = {
     {"levels", "levels build LEVELDIR OUT.mv | levels dump IN.mv OUTDIR", LevelsCommand},
     {"lzrw3", "lzrw3 compress|decompress IN OUT  LZRW3-A on whole files", Lzrw3Command},
     {"pack", "pack create|list|extract ...  make, list and unpack pack files", PackCommand},
+    {"replay", "replay info|verify FILE       a Marivole replay's header, or play it to check it",
+     ReplayCommand},
     {"sound", "sound decode IN OUT.wav      decode a sound as the engine does, write it as PCM WAV",
      SoundCommand},
     {"transform", "transform encode|decode IN OUT [--key TEXT]  encipher or decipher a data file",

@@ -90,4 +90,52 @@ bool GunzipCopy(const std::string& from, const std::string& to, uint64_t limit)
     return ok;
 }
 
+bool GzipBytes(const void* bytes, size_t size, std::vector<uint8_t>* out)
+{
+    out->clear();
+    z_stream z{};
+    // 15 + 16: the largest window, with the gzip wrapper.
+    if (deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    out->resize(deflateBound(&z, uLong(size)) + 32);
+    z.next_in = static_cast<Bytef*>(const_cast<void*>(bytes));
+    z.avail_in = uInt(size);
+    z.next_out = out->data();
+    z.avail_out = uInt(out->size());
+    int result = deflate(&z, Z_FINISH);
+    out->resize(z.total_out);
+    deflateEnd(&z);
+    return result == Z_STREAM_END;
+}
+
+bool GunzipBytes(const void* bytes, size_t size, size_t limit, std::vector<uint8_t>* out)
+{
+    out->clear();
+    z_stream z{};
+    if (inflateInit2(&z, 15 + 16) != Z_OK)
+        return false;
+    z.next_in = static_cast<Bytef*>(const_cast<void*>(bytes));
+    z.avail_in = uInt(size);
+    uint8_t block[16384];
+    int result = Z_OK;
+    while (result == Z_OK) {
+        z.next_out = block;
+        z.avail_out = sizeof block;
+        result = inflate(&z, Z_NO_FLUSH);
+        size_t got = sizeof block - z.avail_out;
+        if ((result != Z_OK && result != Z_STREAM_END) || out->size() + got > limit)
+            break;
+        out->insert(out->end(), block, block + got);
+        if (result == Z_OK && got == 0 && z.avail_in == 0) {
+            result = Z_BUF_ERROR;   // the stream stops short of its end
+            break;
+        }
+    }
+    bool whole = result == Z_STREAM_END && z.avail_in == 0;
+    inflateEnd(&z);
+    if (!whole)
+        out->clear();
+    return whole;
+}
+
 }  // namespace plat

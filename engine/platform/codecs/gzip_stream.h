@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -19,5 +20,11 @@ bool GzipCopy(const std::string& from, const std::string& to, const char* mode);
 // opened or is not a gzip stream, when the stream is damaged or ends early, when it would give
 // more than limit bytes, or when to cannot be written.
 bool GunzipCopy(const std::string& from, const std::string& to, uint64_t limit);
+
+// The same two in memory, for small blocks that need no file: a whole gzip stream (level 9) of
+// the bytes, and the bytes of one whole gzip stream. Unpacking fails on a damaged or short
+// stream, on anything after its end, and past limit bytes.
+bool GzipBytes(const void* bytes, size_t size, std::vector<uint8_t>* out);
+bool GunzipBytes(const void* bytes, size_t size, size_t limit, std::vector<uint8_t>* out);
 
 }  // namespace plat

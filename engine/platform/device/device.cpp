@@ -276,7 +276,7 @@ Result Clear(Device* d, uint32_t rectCount, const Rect* rects, uint32_t flags, u
 {
     if (rectCount > 0 && !rects)
         return DEV_INVALIDCALL;
-    if (d->lost || !(flags & CLEAR_TARGET))
+    if (d->lost || !(flags & CLEAR_TARGET) || d->drawingSkipped)
         return DEV_OK;
     Surface* t = d->target;
     if (!t->pixels)
@@ -309,6 +309,10 @@ Result Present(Device* d)
 {
     if (d->lost)
         return DEV_DEVICELOST;
+    if (d->drawingSkipped) {
+        ++d->presentCount;
+        return DEV_OK;
+    }
     const Surface& bb = d->backBuffer;
     for (uint32_t y = 0; y < bb.height; ++y) {
         const uint32_t* src = bb.pixels + size_t(y) * bb.pitch;
@@ -470,7 +474,7 @@ Result DrawPrimitiveUP(Device* d, PrimitiveType type, uint32_t primitiveCount,
 {
     if (!d->inScene || d->fvf != FVF_VERTEX2D || !vertices || primitiveCount == 0)
         return DEV_INVALIDCALL;
-    if (d->lost)
+    if (d->lost || d->drawingSkipped)
         return DEV_OK;
     try {
         return DrawVertices(d, type, primitiveCount, vertices);
@@ -482,6 +486,11 @@ Result DrawPrimitiveUP(Device* d, PrimitiveType type, uint32_t primitiveCount,
 void SetQuadFastPath(Device* d, bool enabled)
 {
     d->quadFastPath = enabled;
+}
+
+void SetDrawingSkipped(Device* d, bool skipped)
+{
+    d->drawingSkipped = skipped;
 }
 
 DrawCounters GetDrawCounters(const Device* d)

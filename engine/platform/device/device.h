@@ -373,6 +373,9 @@ Result DrawPrimitiveUP(Device* device, PrimitiveType type, uint32_t primitiveCou
 // Test hooks: switch the axis-aligned quad fast path off (everything goes through the general
 // rasteriser), and read what the rasteriser did.
 void SetQuadFastPath(Device* device, bool enabled);
+// Draws, clears and presents accepted and skipped: pixels stay as they are, the present count
+// still moves. For runs where only the game's state matters (verifying a replay).
+void SetDrawingSkipped(Device* device, bool skipped);
 DrawCounters GetDrawCounters(const Device* device);
 
 //------------------------------------------------------------------------------------------------

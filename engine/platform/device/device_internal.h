@@ -78,6 +78,7 @@ struct Device {
     std::vector<RenderToSurface*> renderToSurfaces;
 
     bool quadFastPath = true;
+    bool drawingSkipped = false;         // Draws, clears and presents do nothing (fast replays)
     DrawCounters counters{};
     AxisMap columnMap, rowMap;           // Scratch of the quad path (quad.cpp)
     std::vector<uint32_t> filteredRow;

@@ -14,10 +14,17 @@ namespace plat {
 // Makes the headless backend the current one, playing the given script (see the README's
 // testing section for its format). Returns false, with a reason in error, when a line is bad.
 bool StartHeadless(const std::string& script, std::string* error);
+// Makes the headless backend the current one with no script and no audio device: the window is
+// never closed by the backend, so a program runs on its own input until it ends by itself.
+void StartHeadlessIdle();
 
 // Virtual clock: the counter has 1e9 ticks per second and moves forward by HEADLESS_READ_STEP ticks on
 // every reading, so a loop that waits by reading the clock always gets there.
 constexpr uint64_t HEADLESS_READ_STEP = 10000;
+
+// Input from a program that plays by itself (a test's or a tool's robot player): movement added
+// to what the next mouse reading gives, and the buttons held from now on (bit 0 left).
+void HeadlessMouseInput(int dx, int dy, int buttons);
 
 // The display modes the headless monitor reports (replaces the default list).
 void SetHeadlessDisplayModes(const std::vector<DisplayMode>& modes);

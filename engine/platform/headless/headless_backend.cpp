@@ -489,6 +489,21 @@ bool StartHeadless(const std::string& script, std::string* error)
     return true;
 }
 
+void StartHeadlessIdle()
+{
+    StartHeadless("", nullptr);
+    hl.endFrame = UINT32_MAX;
+    hl.noAudioDevice = true;
+}
+
+void HeadlessMouseInput(int dx, int dy, int buttons)
+{
+    hl.mouse.x += dx;
+    hl.mouse.y += dy;
+    for (int i = 0; i < 8; i++)
+        hl.mouse.buttons[i] = (buttons >> i) & 1 ? 0x80 : 0;
+}
+
 void SetHeadlessDisplayModes(const std::vector<DisplayMode>& modes)
 {
     hl.modes = modes;

@@ -1,0 +1,51 @@
+// The game's command line. Without options it is the game as it always was; the options choose
+// where the player's files go and whether to show or check a recorded game instead.
+#include "game/game_state.h"
+
+#include <cstdio>
+#include <cstring>
+
+Options options;
+
+static void PrintUsage(FILE* out)
+{
+    fprintf(out,
+            "usage: marivole [--home DIR] [--replay FILE [--verify]]\n"
+            "  --home DIR       keep the player's files (replays) in DIR\n"
+            "                   (default: $MARIVOLE_HOME, else $XDG_DATA_HOME/marivole)\n"
+            "  --replay FILE    show a recorded game: hold F to fast-forward, P pauses,\n"
+            "                   Escape leaves\n"
+            "  --verify         with --replay: play it without a window as fast as possible\n"
+            "                   and check that it ends as recorded (exit 0), or say the first\n"
+            "                   frame where it differs (exit 1)\n"
+            "  --help           this text\n");
+}
+
+int ParseCommandLine(int argc, char** argv)
+{
+    for (int i = 1; i < argc; i++) {
+        const char* arg = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0) {
+            PrintUsage(stdout);
+            return 0;
+        } else if (strcmp(arg, "--home") == 0 && hasValue) {
+            options.home = argv[++i];
+        } else if (strcmp(arg, "--replay") == 0 && hasValue) {
+            options.replayPath = argv[++i];
+        } else if (strcmp(arg, "--verify") == 0) {
+            options.verify = true;
+        } else {
+            fprintf(stderr, "marivole: %s '%s'\n",
+                    (strcmp(arg, "--home") == 0 || strcmp(arg, "--replay") == 0)
+                        ? "missing value after" : "unknown option", arg);
+            PrintUsage(stderr);
+            return 2;
+        }
+    }
+    if (options.verify && options.replayPath.empty()) {
+        fprintf(stderr, "marivole: --verify needs --replay FILE\n");
+        return 2;
+    }
+    return -1;
+}

@@ -1,0 +1,54 @@
+// Where the player's own files live: the folder given with --home or MARIVOLE_HOME, else the
+// desktop's data folder for programs ($XDG_DATA_HOME/marivole, ~/.local/share/marivole).
+#include "game/game_state.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+using namespace vx;
+
+static std::string Chosen()
+{
+    if (!options.home.empty())
+        return options.home;
+    const char* home = getenv("MARIVOLE_HOME");
+    if (home && *home)
+        return home;
+    const char* data = getenv("XDG_DATA_HOME");
+    // The desktop's rules: a relative XDG path is to be ignored.
+    if (data && data[0] == '/')
+        return std::string(data) + "/marivole";
+    const char* user = getenv("HOME");
+    if (user && *user)
+        return std::string(user) + "/.local/share/marivole";
+    return ".";
+}
+
+std::string PlayerFolder()
+{
+    std::string folder = Chosen();
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+// Makes each missing folder of the path, private to the player; true when the folder is there.
+bool MakePlayerFolder(const std::string& path)
+{
+    std::string made;
+    size_t from = 0;
+    while (from <= path.size()) {
+        size_t slash = path.find('/', from);
+        if (slash == std::string::npos)
+            slash = path.size();
+        made = path.substr(0, slash);
+        if (!made.empty() && mkdir(made.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        from = slash + 1;
+    }
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}

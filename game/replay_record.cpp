@@ -1,0 +1,221 @@
+// Every game is recorded: the state it starts from, the input of each frame, digests along the
+// way and where it ended, written whole to the player's replays folder when it ends. The folder
+// keeps the latest games and the game of every row of the highscore table.
+#include "game/game_state.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+using namespace vx;
+
+static Replay current;
+static bool recording;
+static std::string lastName;
+
+static const char TableIndex[] = "table.txt";
+
+std::string ReplayFolder()
+{
+    return PlayerFolder() + "replays/";
+}
+
+std::string LastReplayName()
+{
+    return lastName;
+}
+
+// Every interval of frames the state is noted, so a replay that goes its own way can say where.
+static void NoteDigest()
+{
+    int frames = JournalFrames();
+    if (frames > 0 && frames % ReplayDigestInterval == 0 &&
+        current.digests.size() < size_t(frames / ReplayDigestInterval))
+        current.digests.push_back(uint32_t(GameStateDigest()));
+}
+
+void BeginGameRecording()
+{
+    recording = false;
+    if (JournalPlaying())
+        return;
+    current = Replay();
+    current.levelDigest = LevelFileDigest();
+    current.packDigest = PackDigest();
+    current.recordedAt = int64_t(CalendarSeconds());
+    RndPosition(&current.seed, &current.draws);
+    current.startLevel = game.levelNumber;
+    current.startLives = game.lives;
+    current.startScore = game.score;
+    current.startNextLife = game.nextLifeScore;
+    current.snapshot = SaveGameSnapshot();
+    JournalRecord();
+    SetFrameHook(NoteDigest);
+    recording = true;
+}
+
+//------------------------------------------------------------------------------------------------
+// The folder
+//------------------------------------------------------------------------------------------------
+
+static std::vector<std::string> ListReplays()
+{
+    std::vector<std::string> names;
+    int folder = FolderOpen(ReplayFolder().c_str());
+    if (!folder)
+        return names;
+    for (VString name = FolderNext(folder); Len(name) > 0; name = FolderNext(folder)) {
+        std::string n = name.c_str();
+        if (n.size() > 4 && n.compare(n.size() - 4, 4, ".mvr") == 0)
+            names.push_back(n);
+    }
+    FolderClose(folder);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The table's index: one line per row, "<replay file> <score>", or "-" for none.
+static std::vector<std::string> ReadIndex(std::vector<uint32_t>* scores)
+{
+    std::vector<std::string> files(HighscoreRows, "-");
+    scores->assign(HighscoreRows, 0);
+    int file = FileOpenRead((ReplayFolder() + TableIndex).c_str());
+    if (!file)
+        return files;
+    for (int row = 0; row < HighscoreRows && !FileEof(file); row++) {
+        std::string line = FileReadLine(file).c_str();
+        char name[64];
+        unsigned long score = 0;
+        if (sscanf(line.c_str(), "%63s %lu", name, &score) == 2 &&
+            line.find('/') == std::string::npos && line.find("..") == std::string::npos) {
+            files[size_t(row)] = name;
+            (*scores)[size_t(row)] = uint32_t(score);
+        }
+    }
+    FileClose(file);
+    return files;
+}
+
+static void WriteIndex(const std::vector<std::string>& files, const std::vector<uint32_t>& scores)
+{
+    std::string text;
+    for (int row = 0; row < HighscoreRows; row++)
+        text += files[size_t(row)] + " " + std::to_string(scores[size_t(row)]) + "\n";
+    FileReplace((ReplayFolder() + TableIndex).c_str(), text.data(), int(text.size()));
+}
+
+// The latest games stay, and every game the table still shows; the rest go.
+static void PruneReplays()
+{
+    std::vector<uint32_t> scores;
+    std::vector<std::string> table = ReadIndex(&scores);
+    std::vector<std::string> names = ListReplays();
+    int extra = int(names.size()) - KeptReplays;
+    for (int i = 0; i < extra; i++)
+        if (std::find(table.begin(), table.end(), names[size_t(i)]) == table.end())
+            FileDelete((ReplayFolder() + names[size_t(i)]).c_str());
+}
+
+static std::string NewName(int64_t at)
+{
+    time_t t = time_t(at);
+    struct tm utc;
+    gmtime_r(&t, &utc);
+    char stamp[32];
+    strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    for (int n = 1;; n++) {
+        std::string name = std::string(stamp) + (n > 1 ? "-" + std::to_string(n) : "") + ".mvr";
+        if (FileType((ReplayFolder() + name).c_str()) == 0)
+            return name;
+    }
+}
+
+void EndGameRecording(PlayResult result)
+{
+    if (!recording)
+        return;
+    recording = false;
+    SetFrameHook(nullptr);
+    JournalStop();
+    current.journal.assign(JournalData(), JournalData() + JournalSize());
+    current.frames = JournalFrames();
+    current.endLevel = game.currentLevel;
+    current.endLives = game.lives;
+    current.endScore = game.score;
+    current.endNextLife = game.nextLifeScore;
+    current.ending = result == Quit ? ReplaySaved
+                     : result == GameOver ? ReplayGameOver
+                     : game.levelNumber >= LevelCount ? ReplayFinished : ReplayClosed;
+    current.endDigest = GameStateDigest();
+
+    lastName.clear();
+    std::vector<uint8_t> bytes = EncodeReplay(current);
+    if (bytes.empty() || !MakePlayerFolder(ReplayFolder())) {
+        DebugLog("replay: the replays folder cannot be made; this game is not kept");
+        return;
+    }
+    std::string name = NewName(current.recordedAt);
+    if (!FileReplace((ReplayFolder() + name).c_str(), bytes.data(), int(bytes.size()))) {
+        DebugLog("replay: the game's replay cannot be written; it is not kept");
+        return;
+    }
+    lastName = name;
+    PruneReplays();
+}
+
+//------------------------------------------------------------------------------------------------
+// The highscore table's games
+//------------------------------------------------------------------------------------------------
+
+void LinkReplayToRow(int row)
+{
+    if (row < 0 || row >= HighscoreRows)
+        return;
+    std::vector<uint32_t> scores;
+    std::vector<std::string> files = ReadIndex(&scores);
+    for (int j = HighscoreRows - 2; j >= row; j--) {
+        files[size_t(j + 1)] = files[size_t(j)];
+        scores[size_t(j + 1)] = scores[size_t(j)];
+    }
+    files[size_t(row)] = lastName.empty() ? "-" : lastName;
+    scores[size_t(row)] = game.highscores[row].score;
+    if (MakePlayerFolder(ReplayFolder()))
+        WriteIndex(files, scores);
+}
+
+std::string RowReplay(int row)
+{
+    if (row < 0 || row >= HighscoreRows)
+        return "";
+    std::vector<uint32_t> scores;
+    std::vector<std::string> files = ReadIndex(&scores);
+    // The index follows the table it was written with; a row that changed since has no game.
+    if (files[size_t(row)] == "-" || scores[size_t(row)] != game.highscores[row].score)
+        return "";
+    std::string path = ReplayFolder() + files[size_t(row)];
+    return FileType(path.c_str()) == 1 ? path : "";
+}
+
+std::string BestReplay()
+{
+    for (int row = 0; row < HighscoreRows; row++) {
+        std::string path = RowReplay(row);
+        if (!path.empty())
+            return path;
+    }
+    std::string best;
+    uint32_t bestScore = 0;
+    for (const std::string& name : ListReplays()) {
+        Replay r;
+        std::string error;
+        std::string path = ReplayFolder() + name;
+        if (ReadReplayFile(path.c_str(), &r, &error) && r.frames > 0 &&
+            (best.empty() || r.endScore > bestScore)) {
+            best = path;
+            bestScore = r.endScore;
+        }
+    }
+    if (!best.empty())
+        return best;
+    return FileType("data\\demo.mvr") == 1 ? "data/demo.mvr" : "";
+}

@@ -1,0 +1,228 @@
+// Playing a recorded game again: in the window for the player to watch (from the command line,
+// the highscore table or the menu's attract mode), or without a window to check that it ends as
+// recorded. The game's own procedures play it; only their input comes from the recording.
+#include "game/game_state.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+using namespace vx;
+
+bool frameWaitSkipped;
+
+// Fast-forward shows one frame in this many.
+constexpr int FastForwardStep = 4;
+
+static struct {
+    const Replay* replay;
+    WatchMode mode;
+    int firstDifference;        // frame of the first digest that differs, -1 while none
+    bool fast;
+    bool paused;
+    int quietFrames;            // attract mode: frames before the player's input counts
+} watch;
+
+static void Caption()
+{
+    if (watch.mode == WatchVerify)
+        return;
+    int red = DrawColourRed(), green = DrawColourGreen(), blue = DrawColourBlue();
+    SetDrawColour(255, 255, 255, 255);
+    VString text = "replay";
+    if (watch.mode == WatchViewer)
+        text = watch.fast ? "replay  >> fast" : "replay   (hold F: fast, P: pause, Esc: leave)";
+    DrawShadowText(8, game.H - 52, text, false, false);
+    SetDrawColour(red, green, blue, 255);
+}
+
+// The viewer's pause: the frozen frame stays on screen until P, Escape or the window's close.
+static void HoldPaused()
+{
+    while (watch.paused) {
+        int message;
+        while ((message = PumpMessages()) == 1) {
+        }
+        if (message == 2 || LiveKeyHit(KeyEscape)) {
+            JournalCutShort();
+            watch.paused = false;
+        }
+        if (LiveKeyHit(KeyP))
+            watch.paused = false;
+        Delay(15);
+    }
+}
+
+static void EachFrame()
+{
+    int frames = JournalFrames();
+    if (watch.mode == WatchVerify && watch.firstDifference < 0 && frames > 0 &&
+        frames % ReplayDigestInterval == 0) {
+        size_t i = size_t(frames / ReplayDigestInterval) - 1;
+        if (i < watch.replay->digests.size() && watch.replay->digests[i] != uint32_t(GameStateDigest()))
+            watch.firstDifference = frames;
+    }
+    if (watch.mode == WatchAttract) {
+        // The click or key that ended the menu's wait is not yet the one that ends the show.
+        if (watch.quietFrames > 0)
+            watch.quietFrames--;
+        if (LiveInputSeen() && watch.quietFrames == 0)
+            JournalCutShort();
+        return;
+    }
+    if (watch.mode == WatchViewer) {
+        if (LiveKeyHit(KeyEscape)) {
+            JournalCutShort();
+            return;
+        }
+        if (LiveKeyHit(KeyP)) {
+            watch.paused = true;
+            HoldPaused();
+        }
+        watch.fast = LiveKeyDown('F') != 0;
+        frameWaitSkipped = watch.fast && frames % FastForwardStep != 0;
+        SetDrawingSkipped(frameWaitSkipped ? 1 : 0);
+    }
+}
+
+static bool SameData(const Replay& r, std::string* error)
+{
+    if (r.levelDigest != LevelFileDigest()) {
+        *error = "this replay was recorded with another level file (data/levels.mv); it cannot "
+                 "be played with this one";
+        return false;
+    }
+    if (r.packDigest != PackDigest()) {
+        *error = "this replay was recorded with another pack (data/MV.VPF); it cannot be played "
+                 "with this one";
+        return false;
+    }
+    return true;
+}
+
+// Plays the game's levels from the replay's start; the live game is put back afterwards.
+static bool PlayBack(const Replay& r, WatchMode mode)
+{
+    std::vector<uint8_t> live = SaveGameSnapshot();
+    uint32_t liveSeed;
+    uint64_t liveDraws;
+    RndPosition(&liveSeed, &liveDraws);
+
+    if (!LoadGameSnapshot(r.snapshot) || !JournalPlay(r.journal.data(), int(r.journal.size()))) {
+        LoadGameSnapshot(live);
+        return false;
+    }
+    SetRndPosition(r.seed, r.draws);
+    watch = {};
+    watch.replay = &r;
+    watch.mode = mode;
+    watch.firstDifference = -1;
+    watch.quietFrames = mode == WatchAttract ? 30 : 0;
+    frameWaitSkipped = mode == WatchVerify;
+    SetDrawingSkipped(mode == WatchVerify ? 1 : 0);
+    SetFrameHook(EachFrame);
+    SetFlipHook(Caption);
+
+    PlayLevels();
+
+    SetFrameHook(nullptr);
+    SetFlipHook(nullptr);
+    JournalStop();
+    SetDrawingSkipped(0);
+    frameWaitSkipped = false;
+
+    if (mode != WatchVerify) {
+        // The bricks this showing broke go back; then the game the player left comes back.
+        ResetBalls();
+        LoadLevels();
+        LoadGameSnapshot(live);
+        SetRndPosition(liveSeed, liveDraws);
+    }
+    return true;
+}
+
+bool WatchReplay(const std::string& path, WatchMode mode, std::string* error)
+{
+    static Replay r;
+    if (!ReadReplayFile(path.c_str(), &r, error) || !SameData(r, error))
+        return false;
+    if (!PlayBack(r, mode)) {
+        *error = "damaged replay (its start does not fit this game)";
+        return false;
+    }
+    return true;
+}
+
+//------------------------------------------------------------------------------------------------
+// marivole --replay FILE [--verify]
+//------------------------------------------------------------------------------------------------
+
+static int exitCode;
+
+static void PrintEnd(const char* what, int32_t level, int32_t lives, uint32_t score, uint64_t digest)
+{
+    printf("%s: level %d, lives %d, score %u, state %016" PRIx64 "\n", what, int(level) + 1,
+           int(lives), unsigned(score), digest);
+}
+
+int VerifyReplay(const std::string& path)
+{
+    RunHeadless();
+    SetGraphicMode(800, 600, 32, 1, 0);
+    SetPlayfield();
+    LoadAssets();
+    SelectFont(game.gameFont);
+    static Replay r;
+    std::string error;
+    if (!ReadReplayFile(path.c_str(), &r, &error) || !SameData(r, &error)) {
+        fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+        return 2;
+    }
+    if (!PlayBack(r, WatchVerify)) {
+        fprintf(stderr, "%s: damaged replay (its start does not fit this game)\n", path.c_str());
+        return 2;
+    }
+    uint64_t digest = GameStateDigest();
+    bool same = watch.firstDifference < 0 && JournalFrames() == r.frames &&
+                game.currentLevel == r.endLevel && game.lives == r.endLives &&
+                game.score == r.endScore && digest == r.endDigest;
+    PrintEnd("recorded", r.endLevel, r.endLives, r.endScore, r.endDigest);
+    PrintEnd("replayed", game.currentLevel, game.lives, game.score, digest);
+    printf("frames: %d recorded, %d replayed\n", int(r.frames), JournalFrames());
+    if (same) {
+        printf("the replay ends as recorded\n");
+        return 0;
+    }
+    int frame = watch.firstDifference >= 0 ? watch.firstDifference : JournalFrames();
+    printf("the replay differs: first at frame %d (it still matched at frame %d)\n", frame,
+           frame - ReplayDigestInterval < 0 ? 0 : frame - ReplayDigestInterval);
+    return 1;
+}
+
+static void VerifyMain()
+{
+    exitCode = VerifyReplay(options.replayPath);
+}
+
+static void ViewerMain()
+{
+    SetGraphicMode(800, 600, 32, 1, 0);
+    SetPlayfield();
+    SetWindowTitle(Concat("Marivole", GameVersion));
+    SetWindowIcon(101);
+    HidePointer();
+    LoadAssets();
+    SelectFont(game.gameFont);
+    std::string error;
+    if (!WatchReplay(options.replayPath, WatchViewer, &error)) {
+        fprintf(stderr, "marivole: %s: %s\n", options.replayPath.c_str(), error.c_str());
+        exitCode = 2;
+    }
+    ShowPointer();
+}
+
+int ReplayMain(int argc, char** argv)
+{
+    exitCode = 0;
+    int code = RunProgram(argc, argv, options.verify ? VerifyMain : ViewerMain);
+    return code ? code : exitCode;
+}
