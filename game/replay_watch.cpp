@@ -145,10 +145,12 @@ bool WatchReplay(const std::string& path, WatchMode mode, std::string* error)
     static Replay r;
     if (!ReadReplayFile(path.c_str(), &r, error) || !SameData(r, error))
         return false;
+    DebugLog(Concat("replay: showing ", path.c_str()));
     if (!PlayBack(r, mode)) {
         *error = "damaged replay (its start does not fit this game)";
         return false;
     }
+    DebugLog(Concat(Concat("replay: ended after ", Str(JournalFrames())), " frames"));
     return true;
 }
 

@@ -18,7 +18,8 @@ if [[ ${2:-} != --inside ]]; then
   mkdir "$work/game" "$work/shots"
   cp -r "$(dirname "$game")/data" "$work/game/"
   status=0
-  SDL_AUDIODRIVER=dummy timeout 180 \
+  # The player's files (replays) stay in the scratch folder.
+  MARIVOLE_HOME="$work/home" SDL_AUDIODRIVER=dummy timeout 180 \
     xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$game" --inside "$work" || status=$?
   if [[ -n ${2:-} ]]; then
     mkdir -p "$2"

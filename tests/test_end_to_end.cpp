@@ -321,6 +321,7 @@ protected:
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::permissions(folder / "data", fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(folder, ignored);
+        fs::remove_all(folder.string() + ".home", ignored);
         fs::remove(script, ignored);
         fs::remove(output, ignored);
     }
@@ -344,9 +345,11 @@ protected:
         const std::string program = (GameFolder / "marivole").string();
         std::vector<std::string> environment;
         for (char** e = environ; *e; e++)
-            if (std::strncmp(*e, "VANTREX_HEADLESS=", 17) != 0)
+            if (std::strncmp(*e, "VANTREX_HEADLESS=", 17) != 0 && std::strncmp(*e, "MARIVOLE_HOME=", 14) != 0)
                 environment.push_back(*e);
         environment.push_back("VANTREX_HEADLESS=" + script);
+        // The player's replays beside the folder, never in the home of whoever runs the tests.
+        environment.push_back("MARIVOLE_HOME=" + folder.string() + ".home");
         std::vector<char*> envp;
         for (std::string& e : environment) envp.push_back(e.data());
         envp.push_back(nullptr);

@@ -1,0 +1,401 @@
+// Exact replays: the engine's input journal played back frame for frame, the replay file's
+// reader against damaged files, and the real game recording, verifying, refusing and showing
+// games (run as a child process, headless, in a folder of its own).
+#include "engine/internal.h"
+#include "engine/platform/headless/headless.h"
+#include "engine/vantrex.h"
+#include "game/game_state.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+extern char** environ;
+
+namespace {
+
+const fs::path GameFolder = MARIVOLE_GAME_DIR;
+const fs::path ReplayFixtures = fs::path(MARIVOLE_SOURCE_DIR) / "tests" / "replays";
+
+//------------------------------------------------------------------------------------------------
+// The journal
+//------------------------------------------------------------------------------------------------
+
+// What a frame step left for the program to read.
+struct FrameInput {
+    int result, keyEsc, keyA, keyShift, chars, x, y, dx, dy, dz, wheel, buttons, released;
+    bool operator==(const FrameInput& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
+};
+
+std::vector<FrameInput> StepFrames(int count)
+{
+    std::vector<FrameInput> seen;
+    for (int i = 0; i < count; i++) {
+        FrameInput f{};
+        f.result = vx::FrameStep();
+        f.keyEsc = vx::KeyDown(27);
+        f.keyA = vx::KeyHit(65);
+        f.keyShift = vx::KeyDown(16);
+        for (int c = vx::GetChar(); c; c = vx::GetChar()) f.chars = f.chars * 31 + c;
+        f.x = vx::MouseX();
+        f.y = vx::MouseY();
+        f.dx = vx::MouseXSpeed();
+        f.dy = vx::MouseYSpeed();
+        f.dz = vx::MouseZSpeed();
+        f.wheel = vx::MouseZ();
+        f.buttons = vx::MouseButtons();
+        f.released = vx::MouseReleased(1);
+        vx::Flip();
+        seen.push_back(f);
+    }
+    return seen;
+}
+
+class Journal : public ::testing::Test {
+protected:
+    void Start(const std::string& script)
+    {
+        std::string error;
+        ASSERT_TRUE(plat::StartHeadless(script, &error)) << error;
+        vx::FlushKeys();
+        vx::FlushMouse();
+        vx::MouseReleased(1);
+        vx::SetGraphicMode(800, 600, 32, 1, 0);
+    }
+    void TearDown() override
+    {
+        vx::JournalStop();
+        vx::ShutdownEngine();
+        vx::DestroyDXWindow();
+        vx::ActiveFlag() = 1;
+        vx::RestoreFlag() = 0;
+    }
+};
+
+TEST_F(Journal, PlaysBackEveryFrameAsRecorded)
+{
+    // Keys in one frame and across frames, typing, the pointer, movement, the wheel, buttons, a
+    // stretch of quiet longer than one run can hold, and the window's close at the end.
+    Start("3 key down 65\n4 key up 65\n5 key press 65\n6 key down 16\n7 key press 66\n"
+          "8 key up 16\n9 pointer 120 340\n10 mouse 5 -3 1\n11 mouse 5 -3 1\n12 button 0 down\n"
+          "14 button 0 up\n15 key down 27\n400 key up 27\n401 mouse -7 2\n405 close\n406 end\n");
+    vx::JournalRecord();
+    std::vector<FrameInput> recorded = StepFrames(410);
+    vx::JournalStop();
+    std::vector<uint8_t> journal(vx::JournalData(), vx::JournalData() + vx::JournalSize());
+    EXPECT_EQ(vx::JournalLength(journal.data(), int(journal.size())), 410);
+    EXPECT_LT(journal.size(), 200u) << "quiet frames should take almost nothing";
+    vx::ShutdownEngine();
+
+    // Played into a window whose own input is something else entirely.
+    Start("2 mouse 50 50\n3 key down 65\n20 button 0 down\n30 pointer 1 1\n");
+    plat::StartHeadlessIdle();
+    ASSERT_EQ(vx::JournalPlay(journal.data(), int(journal.size())), 1);
+    std::vector<FrameInput> played = StepFrames(410);
+    for (size_t i = 0; i < recorded.size(); i++)
+        ASSERT_TRUE(recorded[i] == played[i]) << "frame " << i + 1 << " differs";
+    EXPECT_EQ(vx::FrameStep(), 0) << "past its end a journal ends every loop";
+    EXPECT_EQ(vx::JournalEnded(), 1);
+}
+
+TEST_F(Journal, DamagedJournalsAreRefusedOrCutAtAFrame)
+{
+    Start("3 key press 65\n4 mouse 3 4\n6 pointer 7 8\n9 button 1 down\n12 end\n");
+    vx::JournalRecord();
+    StepFrames(11);
+    vx::JournalStop();
+    std::vector<uint8_t> journal(vx::JournalData(), vx::JournalData() + vx::JournalSize());
+    for (size_t cut = 0; cut < journal.size(); cut++) {
+        int length = vx::JournalLength(journal.data(), int(cut));
+        EXPECT_LT(length, 11) << "a journal cut at " << cut;
+    }
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"no start", {1, 1, 1}},
+        {"an unknown entry", [&] { auto b = journal; b.push_back(0x7F); return b; }()},
+        {"a run of one quiet frame", [&] { auto b = journal; b.push_back(9); b.push_back(1); return b; }()},
+        {"a varint that never ends", [&] { auto b = journal; b.push_back(5); for (int i = 0; i < 8; i++) b.push_back(0xFF); return b; }()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(vx::JournalLength(c.bytes.data(), int(c.bytes.size())), -1) << c.what;
+        EXPECT_EQ(vx::JournalPlay(c.bytes.data(), int(c.bytes.size())), 0) << c.what;
+        EXPECT_EQ(vx::JournalPlaying(), 0) << c.what;
+    }
+}
+
+//------------------------------------------------------------------------------------------------
+// The replay file
+//------------------------------------------------------------------------------------------------
+
+std::vector<uint8_t> ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+TEST(ReplayFile, ReadsWhatItWritesAndRefusesDamage)
+{
+    std::vector<uint8_t> good = ReadBytes(ReplayFixtures / "level1.mvr");
+    ASSERT_FALSE(good.empty());
+    Replay r;
+    std::string error;
+    ASSERT_TRUE(DecodeReplay(good.data(), good.size(), &r, &error)) << error;
+    EXPECT_GT(r.frames, 0);
+    std::vector<uint8_t> again = EncodeReplay(r);
+    Replay r2;
+    ASSERT_TRUE(DecodeReplay(again.data(), again.size(), &r2, &error)) << error;
+    EXPECT_EQ(r2.journal, r.journal);
+    EXPECT_EQ(r2.snapshot, r.snapshot);
+    EXPECT_EQ(r2.digests, r.digests);
+    EXPECT_EQ(r2.endDigest, r.endDigest);
+
+    auto withFrames = [&](int32_t frames) { Replay c = r; c.frames = frames; return EncodeReplay(c); };
+    auto withLevel = [&](int32_t level) { Replay c = r; c.endLevel = level; return EncodeReplay(c); };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"foreign", {'P', 'K', 3, 4, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2}},
+        {"a later version", [&] { auto b = good; b[4] = 9; return b; }()},
+        {"cut in its header", std::vector<uint8_t>(good.begin(), good.begin() + 10)},
+        {"cut in its body", std::vector<uint8_t>(good.begin(), good.end() - 40)},
+        {"a byte changed in the body", [&] { auto b = good; b[b.size() / 2] ^= 0x55; return b; }()},
+        {"a body longer than it says", [&] { auto b = good; b[8] -= 1; return b; }()},
+        {"frames that its input does not hold", withFrames(r.frames + 1)},
+        {"a negative length", withFrames(-5)},
+        {"a level the game does not have", withLevel(LevelCount)},
+    };
+    for (const Case& c : cases) {
+        Replay out;
+        error.clear();
+        EXPECT_FALSE(DecodeReplay(c.bytes.data(), c.bytes.size(), &out, &error)) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+    }
+}
+
+//------------------------------------------------------------------------------------------------
+// The real game
+//------------------------------------------------------------------------------------------------
+
+struct Result {
+    int code;
+    std::string output;
+};
+
+class Replays : public ::testing::Test {
+protected:
+    fs::path folder, home;
+
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "marivole_replays_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        home = folder.string() + ".home";
+        fs::create_directory(folder / "data");
+        for (const char* name : {"MV.VPF", "levels.mv", "demo.mvr"})
+            fs::create_symlink(GameFolder / "data" / name, folder / "data" / name);
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+        fs::remove_all(home, ignored);
+    }
+
+    // Runs the game in the folder with these arguments (and a headless script, when given).
+    Result Run(std::vector<std::string> args, const std::string& script = "")
+    {
+        fs::path scriptPath = folder.string() + ".script", outPath = folder.string() + ".out";
+        std::vector<std::string> environment;
+        for (char** e = environ; *e; e++)
+            if (std::strncmp(*e, "VANTREX_HEADLESS=", 17) != 0 && std::strncmp(*e, "MARIVOLE_HOME=", 14) != 0)
+                environment.push_back(*e);
+        environment.push_back("MARIVOLE_HOME=" + home.string());
+        if (!script.empty()) {
+            std::ofstream(scriptPath) << script;
+            environment.push_back("VANTREX_HEADLESS=" + scriptPath.string());
+        }
+        std::vector<char*> envp;
+        for (std::string& e : environment) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string program = (GameFolder / "marivole").string();
+        args.insert(args.begin(), program);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t child = fork();
+        if (child == 0) {
+            if (chdir(folder.c_str()) != 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0)
+                _exit(120);
+            execve(program.c_str(), argv.data(), envp.data());
+            _exit(127);
+        }
+        close(out);
+        int status = 0;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        while (waitpid(child, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                ADD_FAILURE() << "the game was still running after three minutes";
+                return {-1, ""};
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::vector<uint8_t> said = ReadBytes(outPath);
+        fs::remove(scriptPath);
+        fs::remove(outPath);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+                std::string(said.begin(), said.end())};
+    }
+
+    std::vector<fs::path> Recorded() const
+    {
+        std::vector<fs::path> files;
+        if (fs::exists(home / "replays"))
+            for (const auto& e : fs::directory_iterator(home / "replays"))
+                if (e.path().extension() == ".mvr") files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+};
+
+// Skip the intro, choose "New game", serve, steer a little, Escape, then quit from the menu.
+const std::string ShortGame =
+    "2 key down 32\n3 key up 32\n4 key down 32\n5 key up 32\n"
+    "8 pointer 400 204\n9 button 0 down\n10 button 0 up\n20 button 1 down\n21 button 1 up\n"
+    "30 mouse 40 0\n40 mouse -60 0\n100 mouse 30 0\n200 mouse -30 0\n300 mouse 50 0\n"
+    "600 key down 27\n601 key up 27\n620 pointer 400 492\n621 button 0 down\n622 button 0 up\n"
+    "623 button 1 down\n624 button 1 up\n";
+
+// The game's rules, pinned: each replay of tests/replays must end in this state. A change to the
+// rules fails here on purpose; the commit that makes it records the replays again
+// (tests/replays/record.sh) and says why.
+TEST_F(Replays, RecordedGamesEndAsRecorded)
+{
+    struct Case {
+        const char* file;
+        const char* state;
+    } cases[] = {
+#include "replays/digests.inc"
+    };
+    for (const Case& c : cases) {
+        Result r = Run({"--replay", (ReplayFixtures / c.file).string(), "--verify"});
+        EXPECT_EQ(r.code, 0) << c.file << ": " << r.output;
+        EXPECT_NE(r.output.find(std::string("replayed: ") + "level"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(std::string("state ") + c.state), std::string::npos)
+            << c.file << " should end in state " << c.state << ": " << r.output;
+    }
+}
+
+TEST_F(Replays, EveryGameIsRecordedAndPlaysAgainExactly)
+{
+    Result game = Run({}, ShortGame);
+    ASSERT_EQ(game.code, 0) << game.output;
+    std::vector<fs::path> files = Recorded();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_FALSE(fs::exists(folder / "MVSHOT0000.JPG"));
+    std::vector<uint8_t> bytes = ReadBytes(files[0]);
+    EXPECT_LT(bytes.size(), 12000u);
+
+    Result verified = Run({"--replay", files[0].string(), "--verify"});
+    EXPECT_EQ(verified.code, 0) << verified.output;
+    EXPECT_NE(verified.output.find("the replay ends as recorded"), std::string::npos);
+
+    // Another start of the random generator: the same input makes another game.
+    Replay r;
+    std::string error;
+    ASSERT_TRUE(DecodeReplay(bytes.data(), bytes.size(), &r, &error)) << error;
+    r.seed += 1;
+    WriteBytes(folder / "other.mvr", EncodeReplay(r));
+    Result differs = Run({"--replay", "other.mvr", "--verify"});
+    EXPECT_EQ(differs.code, 1) << differs.output;
+    EXPECT_NE(differs.output.find("the replay differs: first at frame 60 "), std::string::npos)
+        << differs.output;
+
+    // Played with another pack or level file, a replay means nothing: refused.
+    r.seed -= 1;
+    r.packDigest ^= 1;
+    WriteBytes(folder / "foreign.mvr", EncodeReplay(r));
+    Result foreign = Run({"--replay", "foreign.mvr", "--verify"});
+    EXPECT_EQ(foreign.code, 2);
+    EXPECT_NE(foreign.output.find("recorded with another pack"), std::string::npos) << foreign.output;
+
+    WriteBytes(folder / "cut.mvr", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 30));
+    Result cut = Run({"--replay", "cut.mvr", "--verify"});
+    EXPECT_EQ(cut.code, 2);
+    EXPECT_NE(cut.output.find("damaged replay"), std::string::npos) << cut.output;
+
+    Result missing = Run({"--replay", "nothing-here.mvr", "--verify"});
+    EXPECT_EQ(missing.code, 2);
+    Result wrong = Run({"--replays"});
+    EXPECT_EQ(wrong.code, 2);
+    EXPECT_NE(wrong.output.find("unknown option"), std::string::npos);
+}
+
+TEST_F(Replays, TheFolderKeepsTheLatestGamesAndTheTables)
+{
+    // Twenty-five older games, one of them the table's third row (whose score the table holds).
+    fs::create_directories(home / "replays");
+    std::vector<uint8_t> old = ReadBytes(ReplayFixtures / "level1.mvr");
+    for (int i = 0; i < 25; i++) {
+        char name[32];
+        snprintf(name, sizeof name, "19990101-0000%02d.mvr", i);
+        WriteBytes(home / "replays" / name, old);
+    }
+    std::ofstream(home / "replays" / "table.txt")
+        << "- 0\n- 0\n19990101-000001.mvr 0\n- 0\n- 0\n- 0\n- 0\n- 0\n- 0\n- 0\n";
+    Result game = Run({}, ShortGame);
+    ASSERT_EQ(game.code, 0) << game.output;
+    std::vector<fs::path> files = Recorded();
+    ASSERT_EQ(files.size(), 21u);
+    EXPECT_EQ(files[0].filename(), "19990101-000001.mvr") << "the table's game stays";
+    EXPECT_EQ(files[1].filename(), "19990101-000006.mvr") << "the oldest others go";
+    EXPECT_EQ(files.back().filename().string().substr(0, 8), "20050307") << "the new game is kept";
+}
+
+TEST_F(Replays, TheMenuShowsTheDemoAfterAMinuteWithoutThePlayer)
+{
+    // A minute and a bit of nothing in the menu, then the player moves: the show ends.
+    Result attract = Run({}, "2 key down 32\n3 key up 32\n4 key down 32\n5 key up 32\n"
+                             "3800 mouse 5 5\n3900 pointer 400 492\n3901 button 0 down\n"
+                             "3902 button 0 up\n3903 button 1 down\n3904 button 1 up\n");
+    ASSERT_EQ(attract.code, 0) << attract.output;
+    std::vector<uint8_t> log = ReadBytes(folder / "debug.log");
+    std::string text(log.begin(), log.end());
+    EXPECT_NE(text.find("replay: showing data/demo.mvr"), std::string::npos) << text;
+    size_t ended = text.find("replay: ended after ");
+    ASSERT_NE(ended, std::string::npos) << text;
+    int frames = std::atoi(text.c_str() + ended + 20);
+    EXPECT_GT(frames, 100) << "the show ran until the player moved";
+    EXPECT_LT(frames, 300);
+    EXPECT_FALSE(fs::exists(folder / "data" / "mv.sav")) << "a shown game never saves";
+    EXPECT_TRUE(Recorded().empty()) << "a shown game is not recorded again";
+}
+
+}  // namespace
