@@ -181,10 +181,10 @@ void HighscoreTable()
 
     while (FrameStep()) {
         DrawImage(game.backdropImage, 0, 0, 0);
-        game.pointerX = float(MouseX());
-        game.pointerY = float(MouseY());
-        if (anyGame && (MouseXSpeed() != 0 || MouseYSpeed() != 0) && RowUnder(game.pointerY) >= 0)
-            selected = RowUnder(game.pointerY);
+        // The table's own pointer: the menu's stays where it chose the table.
+        float pointerX = float(MouseX()), pointerY = float(MouseY());
+        if (anyGame && (MouseXSpeed() != 0 || MouseYSpeed() != 0) && RowUnder(pointerY) >= 0)
+            selected = RowUnder(pointerY);
         if (KeyHit(KeyArrowUp) && selected > 0) selected -= 1;
         if (KeyHit(KeyArrowDown) && selected < HighscoreRows - 1) selected += 1;
         if (anyGame) {
@@ -212,7 +212,7 @@ void HighscoreTable()
                            "Click a score, or choose it with the arrow keys and press R, to watch that game",
                            true, false);
             SelectFont(game.highscoreFont);
-            DrawImage(game.pointerImage, game.pointerX, game.pointerY, 0);
+            DrawImage(game.pointerImage, pointerX, pointerY, 0);
         }
         Flip();
         if (KeyHit(KeySpace) || KeyHit(KeyEnter) || KeyHit(KeyEscape)) {
@@ -221,8 +221,8 @@ void HighscoreTable()
             SetDrawColour(oldRed, oldGreen, oldBlue, 255);
             return;
         }
-        if (anyGame && MouseReleased(1) && RowUnder(game.pointerY) >= 0)
-            WatchRow(RowUnder(game.pointerY));
+        if (anyGame && MouseReleased(1) && RowUnder(pointerY) >= 0)
+            WatchRow(RowUnder(pointerY));
         else if (anyGame && KeyHit(KeyR))
             WatchRow(selected);
         WaitFrame();

@@ -39,6 +39,9 @@ PlayResult PlayLevels()
         ClearSeagulls();
         SetupLevel(game.levelNumber);
         result = PlayLevel();
+        // A replay stopped by its viewer ends its game where it stands.
+        if (JournalEnded())
+            return result;
         if (result == Quit) {
             game.savedOnQuit = true;
             WriteSave(game.levelNumber, game.lives, game.score > 1000 ? game.score - 1000 : 0,

@@ -38,7 +38,7 @@ using Bytes = std::vector<uint8_t>;
 
 const fs::path GameFolder = MARIVOLE_GAME_DIR;
 
-constexpr int KeyEnter = 13, KeyShift = 16, KeyEsc = 27, KeySpace = 32, KeyF11 = 122;
+constexpr int KeyEnter = 13, KeyShift = 16, KeyEsc = 27, KeySpace = 32, KeyR = 82, KeyF11 = 122;
 constexpr uid_t Nobody = 65534;
 
 //------------------------------------------------------------------------------------------------
@@ -569,6 +569,51 @@ INSTANTIATE_TEST_SUITE_P(
                                },
                                "PLUMWICK"}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.what); });
+
+// The same game, entered in the table, and then watched from the table: R shows the selected
+// (first) row's game until Escape, and the table is still there afterwards.
+TEST_F(EndToEnd, TheTableShowsTheGameOfARow)
+{
+    LinkData(true, false);
+    WriteFile(folder / "data" / "levels.mv", LevelFile({{0, 0, 1}, {15, 8, 1}}));
+
+    Player p;
+    p.SkipIntro();
+    p.Choose(NewGame);
+    p.LetTheServeRunOut();
+    p.Wait(9);
+    p.MovePaddle(Right);
+    p.Wait(190);
+    p.LoseTheServedBall(Left);
+    p.LoseTheServedBall(Right);
+    p.Type("gull");
+    p.Tap(KeyEnter);
+    p.Choose(Highscores);
+    p.Tap(KeyR);
+    p.Wait(120);
+    p.Tap(KeyEsc);          // leaves the replay, not the table
+    p.Wait(5);
+    p.Tap(KeySpace);
+    p.Quit();
+
+    ASSERT_EQ(Run(p), 0) << Output();
+    const fs::path home = folder.string() + ".home";
+    Bytes index = ReadFile(home / "replays" / "table.txt");
+    std::string rows(index.begin(), index.end());
+    std::string first = rows.substr(0, rows.find(' '));
+    EXPECT_EQ(rows.substr(rows.find(' ') + 1, 4), "100\n") << rows;
+    EXPECT_TRUE(fs::exists(home / "replays" / first)) << rows;
+    Bytes log = ReadFile(folder / "debug.log");
+    std::string text(log.begin(), log.end());
+    EXPECT_NE(text.find("replay: showing " + (home / "replays" / first).string()), std::string::npos)
+        << text;
+    size_t ended = text.find("replay: ended after ");
+    ASSERT_NE(ended, std::string::npos) << text;
+    int frames = std::atoi(text.c_str() + ended + 20);
+    EXPECT_GT(frames, 110);
+    EXPECT_LT(frames, 130) << "Escape left the replay where it was";
+    EXPECT_EQ(StoredTable()[0].score, 100u) << "watching a game changes nothing";
+}
 
 //------------------------------------------------------------------------------------------------
 // The window closed
