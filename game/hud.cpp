@@ -13,10 +13,25 @@ void DrawShadowText(float x, float y, const VString& text, bool centreX, bool ce
     DrawText(x, y, text, centreX, centreY);
 }
 
+// Spare lives beyond this many would run into the level's label: they are shown as one ball and
+// their number instead, so no count of lives costs a frame more than a few draws.
+constexpr int MaxLifeBalls = 10;
+
+static void DrawSpareLives()
+{
+    const int spare = game.lives > 1 ? game.lives - 1 : 0;
+    if (spare <= MaxLifeBalls) {
+        for (int i = 0; i < spare; i++)
+            DrawImage(game.ballImage, 32 * (i + 1), 16, 128);
+        return;
+    }
+    DrawImage(game.ballImage, 32, 16, 128);
+    DrawShadowText(48, 6, Concat("x ", Str(spare)), false, false);
+}
+
 void DrawHud()
 {
-    for (int i = 0; i <= game.lives - 2; i++)
-        DrawImage(game.ballImage, 32 * (i + 1), 16, 128);
+    DrawSpareLives();
     DrawShadowText(game.halfW, 0, Concat("Level ", Str(game.levelNumber + 1)), true, false);
     DrawShadowText(game.halfW, 20, StrU(game.shownScore), true, false);
     if (game.combo > 3)
