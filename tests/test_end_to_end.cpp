@@ -636,6 +636,7 @@ TEST_P(EndToEndClose, EndsTheProgramAndKeepsTheGame)
     Player p;
     c.play(p);
     p.Close();
+    p.Wait(100);    // the tripwire then falls where a program that went on would be in its menu
 
     ASSERT_EQ(Run(p), 0) << Output();
     EXPECT_EQ(SaveFile(), c.after);
