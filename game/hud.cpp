@@ -13,14 +13,13 @@ void DrawShadowText(float x, float y, const VString& text, bool centreX, bool ce
     DrawText(x, y, text, centreX, centreY);
 }
 
-// Spare lives beyond this many would run into the level's label: they are shown as one ball and
-// their number instead, so no count of lives costs a frame more than a few draws.
-constexpr int MaxLifeBalls = 10;
-
+// One ball per spare life while the top row holds them; past that, one ball and their number,
+// so that no count of lives costs a frame more than a few draws.
 static void DrawSpareLives()
 {
     const int spare = game.lives > 1 ? game.lives - 1 : 0;
-    if (spare <= MaxLifeBalls) {
+    const int rowHolds = (int(game.W) - ImageWidth(game.ballImage) / 2) / 32;
+    if (spare <= rowHolds) {
         for (int i = 0; i < spare; i++)
             DrawImage(game.ballImage, 32 * (i + 1), 16, 128);
         return;

@@ -83,11 +83,20 @@ TEST_F(Hud, SpareLivesAreBallsAlongTheTopLeft)
     }
 }
 
-// More spare lives than the row holds balls for: one ball and their number, however many.
+// The top row holds 24 balls, the last at x = 768; more spare lives than that show as one ball
+// and their number, however many there are.
 TEST_F(Hud, ManySpareLivesShowOneBallAndTheirNumber)
 {
+    Blank();
+    vx::DrawImage(game.ballImage, 32, 16, 128);
+    const std::vector<uint32_t> ball = Region(Present(), 24, 8, 16, 16);
+    game.lives = 25;
+    Blank();
+    DrawHud();
+    EXPECT_EQ(Region(Present(), 768 - 8, 8, 16, 16), ball) << "the 24th ball";
+
     struct Case { int lives; const char* number; };
-    const Case cases[] = {{12, "x 11"}, {85901, "x 85900"}, {INT_MAX, "x 2147483646"}};
+    const Case cases[] = {{26, "x 25"}, {85901, "x 85900"}, {INT_MAX, "x 2147483646"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lives);
         game.lives = c.lives;
