@@ -174,8 +174,8 @@ PlayResult PlayLevel()
 
     for (;;) {
         if (!FrameStep()) {
-            // Closing the window in play keeps the game as Escape does; only a device that
-            // cannot come back yet ends the level the old way.
+            // Closing the window in play keeps the game as Escape does; a device that cannot
+            // be restored yet ends the level as cleared.
             result = CloseRequested() ? Quit : Cleared;
             break;
         }

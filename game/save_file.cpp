@@ -30,13 +30,11 @@ void WriteSave(int32_t level, int32_t lives, uint32_t score, uint32_t nextLife)
     FileReplace(SaveFile, bytes, SaveSize);
 }
 
-// Whether a game could have been saved with these values. A game starts with 3 lives and the
-// next extra life at 25000; every extra life raises that by 25000, and a score never gets past
-// it by a whole step (no call scores that much). So a real save has at least one life, no more
-// than the three of a new game plus those its next-life score shows were earned, a score and a
-// next-life score well inside the signed range, and the score less than a step past the next
-// life. Anything else was damaged or made by hand: a game with no lives, a score that pays a
-// life at every brick, or more lives than the screen could ever have counted.
+// Whether some game could have written these values. A game starts with 3 lives and its next
+// extra life at 25000, each extra life moves that on by 25000, and no single score is that large,
+// so the score never passes it by a whole step. Anything else (no lives, negative values, a score
+// that would pay a life at every brick, more lives than were ever earned) is damaged or made by
+// hand.
 static bool GameCouldBeSaved(int32_t level, int32_t lives, uint32_t score, uint32_t nextLife)
 {
     if (level < 0 || level >= LevelCount || lives < 1)
