@@ -50,6 +50,7 @@ void CreateDXWindow(int width, int height, int displayMode, uint8_t boxes);  // 
 void DestroyDXWindow();         // Close the window and stop its one-second timer
 bool WindowExists();
 int WindowProc(const plat::Message& message);  // Act on one message
+bool WindowCloseRequested();    // The quit message of this window has come
 uint8_t& ActiveFlag();          // 1 while the window is usable
 uint8_t& RestoreFlag();         // 1 once the device must be restored
 const char* WindowTitle();
@@ -78,6 +79,7 @@ void JournalKeyMessage(bool down, int code);
 void JournalPointerMessage(int x, int y);
 void JournalMouseReading(int x, int y, int wheel, int buttons);
 int JournalFrameEnd(int result);  // After a frame step's live work: records it, or plays the next recorded frame; the step's answer
+bool JournalCloseRequested();   // While playing: the recorded player had asked to stop by this frame
 void LiveKeyMessage(bool down, int code);
 void LiveMouseReading(int x, int y, int wheel, int buttons);
 void RunFrameHook();

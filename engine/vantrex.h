@@ -214,6 +214,7 @@ void DebugLog(const VString& line);             // Append a line to "debug.log" 
 //------------------------------------------------------------------------------------------------
 
 int PumpMessages();                             // Handle one message: 0 none waiting, 1 handled, 2 quit
+bool CloseRequested();                          // The player asked to stop (close, SIGTERM...): FrameStep answers 0 from then on
 void SetWindowTitle(const VString& title);      // Title of the window (79 characters kept)
 void SetWindowIcon(int resource);               // Icon from the executable's embedded icon table
 void AddIconResource(int number, const void* pictureFile, int size);  // Embed one size of an icon (a PNG file's bytes)

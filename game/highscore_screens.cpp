@@ -39,6 +39,8 @@ void HighscoreCheck()
                 game.highscores[j + 1] = game.highscores[j];
             game.highscores[i].score = game.score;
             NameEntry(i, i);
+            // On disk at once: a crash or a kill later in the run must not lose the entry.
+            WriteHighscores();
             LinkReplayToRow(i);
             break;
         }
@@ -70,6 +72,8 @@ void NameEntry(int row, int rank)
             return;
         }
     }
+    // The window was closed: the row keeps what was typed, as Enter would have.
+    StoreName(game.highscores[row], Len(text) > 0 ? text : VString("PLUMWICK"));
 }
 
 // The cursor and the caret's blink count live across calls, for the one line being edited.

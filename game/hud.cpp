@@ -13,10 +13,24 @@ void DrawShadowText(float x, float y, const VString& text, bool centreX, bool ce
     DrawText(x, y, text, centreX, centreY);
 }
 
+// One ball per spare life while the top row holds them; past that, one ball and their number,
+// so that no count of lives costs a frame more than a few draws.
+static void DrawSpareLives()
+{
+    const int spare = game.lives > 1 ? game.lives - 1 : 0;
+    const int rowHolds = (int(game.W) - ImageWidth(game.ballImage) / 2) / 32;
+    if (spare <= rowHolds) {
+        for (int i = 0; i < spare; i++)
+            DrawImage(game.ballImage, 32 * (i + 1), 16, 128);
+        return;
+    }
+    DrawImage(game.ballImage, 32, 16, 128);
+    DrawShadowText(48, 6, Concat("x ", Str(spare)), false, false);
+}
+
 void DrawHud()
 {
-    for (int i = 0; i <= game.lives - 2; i++)
-        DrawImage(game.ballImage, 32 * (i + 1), 16, 128);
+    DrawSpareLives();
     DrawShadowText(game.halfW, 0, Concat("Level ", Str(game.levelNumber + 1)), true, false);
     DrawShadowText(game.halfW, 20, StrU(game.shownScore), true, false);
     if (game.combo > 3)

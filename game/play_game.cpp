@@ -50,7 +50,7 @@ PlayResult PlayLevels()
         FlushMouse();
         FlushKeys();
         game.levelNumber += 1;
-        if (game.levelNumber >= LevelCount) {
+        if (result == Cleared && game.levelNumber >= LevelCount) {
             ShowLevelEnd(false);
             game.savedOnQuit = false;
             break;
@@ -93,6 +93,10 @@ void ShowLevelEnd(bool cleared)
 {
     int banner = cleared ? game.wellDoneImage : game.gameOverImage;
     for (int n = 180; n >= 1; n--) {
+        // A loop like every other: closing the window ends the banner too, and a minimised
+        // window waits here instead of drawing into a lost device.
+        if (!FrameStep())
+            return;
         DrawImage(game.backdropImage, 0, 0, 0);
         DrawWater();
         DrawExplosions();

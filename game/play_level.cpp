@@ -163,6 +163,10 @@ bool PlayFrame(PlayResult* result)
 
 PlayResult PlayLevel()
 {
+    // A level reached after the player asked to stop (its predecessor's banner was closed) is
+    // left as Escape leaves it, so the game is saved at the level that would have come next.
+    if (CloseRequested())
+        return Quit;
     int zoomTarget = CreateTargetImage(320, 240);
     int snapshotTarget = CreateTargetImage(int(game.W), int(game.H));
     PlayResult result = Cleared;
@@ -171,9 +175,20 @@ PlayResult PlayLevel()
     for (Seagull& s : game.seagulls) s.state = Absent;
     Serve();
 
-    while (FrameStep()) {
+    for (;;) {
+        if (!FrameStep()) {
+            // Closing the window in play keeps the game as Escape does; a device that cannot
+            // be restored yet ends the level as cleared.
+            result = CloseRequested() ? Quit : Cleared;
+            break;
+        }
         if (!PlayFrame(&result)) {
             if (result != Quit) ShowLevelEnd(result == Cleared);
+            // The level cleared as the last ball sank counts, but no life is left to play on.
+            if (result == Cleared && game.lives == 0) {
+                ShowLevelEnd(false);
+                result = GameOver;
+            }
             break;
         }
         if (KeyHit(KeyF11)) Screenshot();

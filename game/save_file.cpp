@@ -2,6 +2,8 @@
 // score, next extra-life score).
 #include "game/game_state.h"
 
+#include <cstdint>
+
 using namespace vx;
 
 static const char SaveFile[] = "Data\\mv.sav";
@@ -31,6 +33,22 @@ void WriteSave(int32_t level, int32_t lives, uint32_t score, uint32_t nextLife)
     FileReplace(SaveFile, bytes, SaveSize);
 }
 
+// Whether some game could have written these values. A game starts with 3 lives and its next
+// extra life at 25000, each extra life moves that on by 25000, and no single score is that large,
+// so the score never passes it by a whole step. Anything else (no lives, negative values, a score
+// that would pay a life at every brick, more lives than were ever earned) is damaged or made by
+// hand.
+static bool GameCouldBeSaved(int32_t level, int32_t lives, uint32_t score, uint32_t nextLife)
+{
+    if (level < 0 || level >= LevelCount || lives < 1)
+        return false;
+    if (score > uint32_t(INT32_MAX) || nextLife > uint32_t(INT32_MAX))
+        return false;
+    if (uint64_t(score) >= uint64_t(nextLife) + ExtraLifeStep)
+        return false;
+    return int64_t(lives) <= 2 + int64_t(nextLife / ExtraLifeStep);
+}
+
 void ReadSave()
 {
     uint8_t bytes[SaveSize] = {};
@@ -38,19 +56,22 @@ void ReadSave()
     int got = FileReadBytes(bytes, file, 0, SaveSize);
     FileClose(file);
 
-    int32_t level = int32_t(GetLittle(bytes));
-    // Without a whole record, or with a level the game does not have, there is no game to go
-    // back to: continuing starts a fresh one instead of a game with no lives or no bricks.
-    if (got < SaveSize || level < 0 || level >= LevelCount) {
+    const int32_t level = int32_t(GetLittle(bytes));
+    const int32_t lives = int32_t(GetLittle(bytes + 4));
+    const uint32_t score = GetLittle(bytes + 8);
+    const uint32_t nextLife = GetLittle(bytes + 12);
+    // Without a whole record that a game could have written there is no game to go back to:
+    // continuing starts a fresh one instead of a game with no lives or no bricks.
+    if (got < SaveSize || !GameCouldBeSaved(level, lives, score, nextLife)) {
         game.savedLevel = 0;
         game.savedLives = 3;
         game.savedScore = 0;
         game.savedNextLife = ExtraLifeStep;
     } else {
         game.savedLevel = level;
-        game.savedLives = int32_t(GetLittle(bytes + 4));
-        game.savedScore = GetLittle(bytes + 8);
-        game.savedNextLife = GetLittle(bytes + 12);
+        game.savedLives = lives;
+        game.savedScore = score;
+        game.savedNextLife = nextLife;
     }
     game.continueRequested = true;
 }

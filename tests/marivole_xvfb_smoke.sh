@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Marivole in a real SDL window on a virtual display, from a copy of its game folder: the intro
-# and then the menu are shown, a click on "New game" (the pointer moved there with relative mouse
-# motion, as the full-screen game reads the mouse) starts play, and closing the window again and
-# again ends every loop in turn until the program exits with code 0. Screen captures of the
-# display prove that something was drawn and that the screens changed.
+# Marivole in a real SDL window on a virtual display, from a copy of its game folder holding a
+# saved game: the intro and then the menu are shown, a click on "Continue" (where the pointer
+# starts) resumes the saved game, and one close of the window during play saves the game as
+# Escape does and ends the program with exit code 0. Screen captures of the display prove that
+# something was drawn and that the screens changed.
 #
 #   marivole_xvfb_smoke.sh GAME [KEEP]     GAME: the built marivole, its data/ beside it;
 #                                          KEEP: a folder that keeps the captures
@@ -49,6 +49,9 @@ differing() {
   echo "${count%% *}"
 }
 
+# A game saved on the fifth level with 2 lives, 5003 points and the next life at 30000.
+/usr/bin/python3 -c 'import struct; open("data/mv.sav", "wb").write(struct.pack("<4I", 4, 2, 5003, 30000))'
+
 "$game" >"$work/output.txt" 2>&1 &
 pid=$!
 window=$(timeout 20 xdotool search --sync --name '^Marivole' | head -n 1) || fail "no Marivole window"
@@ -73,12 +76,8 @@ done
 (( $(colours menu) > 1 )) || fail "the menu showed nothing"
 (( $(differing 1024x768+0+0 intro menu) > 100000 )) || fail "the menu looks like the intro"
 
-# The pointer starts at the centre (400, 300); 100 pixels up it is over "New game" (y 204).
-# Press and release must be frames apart to be seen as a click.
-for _ in 1 2 3 4 5; do
-  xdotool mousemove_relative -- 0 -20
-  sleep 0.05
-done
+# The pointer starts at the centre (400, 300), over "Continue". Press and release must be
+# frames apart to be seen as a click.
 sleep 0.3
 capture pointer
 xdotool mousedown 1
@@ -94,35 +93,34 @@ for _ in $(seq 50); do
   (( $(differing 320x80+352+344 pointer play) > 12800 )) && break
 done
 (( $(colours play) > 1 )) || fail "play showed nothing"
-(( $(differing 320x80+352+344 pointer play) > 12800 )) || fail "the click on New game did not start play"
+(( $(differing 320x80+352+344 pointer play) > 12800 )) || fail "the click on Continue did not start play"
 
-# A close ends only the loop that runs (in play: the level), so close until the program is gone.
-/usr/bin/python3 - "$window" <<'PY' || fail "the window was still open after a minute of closes"
+# One close, as the window manager's close button sends it, ends the program.
+/usr/bin/python3 - "$window" <<'PY' || fail "the window was still open 20 seconds after one close"
 import sys, time
 from Xlib import X, display, protocol
 
 d = display.Display()
-d.set_error_handler(lambda *args: None)   # the window may go between the test and the close
 window = d.create_resource_object("window", int(sys.argv[1]))
 protocols = d.intern_atom("WM_PROTOCOLS")
 delete = d.intern_atom("WM_DELETE_WINDOW")
-deadline = time.time() + 60
+close = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                     data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+window.send_event(close)
+d.flush()
+deadline = time.time() + 20
 while window.id in [w.id for w in d.screen().root.query_tree().children]:
     if time.time() > deadline:
         sys.exit(1)
-    close = protocol.event.ClientMessage(window=window, client_type=protocols,
-                                         data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-    window.send_event(close)
-    d.flush()
-    time.sleep(0.02)
+    time.sleep(0.05)
 PY
 
 status=0
 wait $pid || status=$?
 (( status == 0 )) || fail "the game ended with exit code $status"
-# The closes ran the game out to its end, so the finished game reset the save; the highscores
-# were written on the way out.
+# The close saved the game as Escape does: the same level and lives, 1000 points less; being
+# saved, the game entered no highscore, and the table was written on the way out.
 [[ $(stat -c %s highscores.MV) == 377 ]] || fail "highscores.MV is not 377 bytes"
 save=$(od -An -tu4 -v data/mv.sav | xargs)
-[[ $save == "0 3 0 25000" ]] || fail "data/mv.sav holds $save, not a fresh game"
-echo "marivole showed the intro, the menu and play under Xvfb, closed and exited 0"
+[[ $save == "4 2 4000 30000" ]] || fail "data/mv.sav holds $save, not the game saved on close"
+echo "marivole showed the intro, the menu and play under Xvfb; one close saved the game and it exited 0"

@@ -38,7 +38,7 @@ using Bytes = std::vector<uint8_t>;
 
 const fs::path GameFolder = MARIVOLE_GAME_DIR;
 
-constexpr int KeyEnter = 13, KeyShift = 16, KeyEsc = 27, KeySpace = 32, KeyR = 82, KeyF11 = 122;
+constexpr int KeyEnter = 13, KeyShift = 16, KeyEsc = 27, KeySpace = 32, KeyP = 80, KeyR = 82, KeyF11 = 122;
 constexpr uid_t Nobody = 65534;
 
 //------------------------------------------------------------------------------------------------
@@ -242,8 +242,17 @@ public:
         Wait(60);
     }
 
+    // The "well done" and "game over" banners rise for 180 frames.
+    void WaitOutTheBanner() { Wait(180); }
+
     // Esc in play saves the game and goes back to the menu.
     void Escape() { Tap(KeyEsc); }
+
+    // The window's close button.
+    void Close() { At(now, "close"); }
+
+    // An event far in the future keeps the script, and so the program, going until then.
+    void KeepRunning() { At(1000000, "mouse 0 0"); }
 
     // Letters as their keys (capitals with Shift held), digits and spaces; one key a frame.
     void Type(const std::string& name)
@@ -340,6 +349,13 @@ protected:
     // messages. With asNobody the program runs as user "nobody".
     int Run(const Player& player, bool tripwire = true, bool asNobody = false)
     {
+        pid_t child = Launch(player, tripwire, asNobody);
+        return child < 0 ? -1 : Finish(child, tripwire);
+    }
+
+    // Starts the game on the script and returns its process id (-1 when it cannot start).
+    pid_t Launch(const Player& player, bool tripwire = true, bool asNobody = false)
+    {
         const std::string text = player.Script(tripwire);
         WriteFile(script, Bytes(text.begin(), text.end()));
         const std::string program = (GameFolder / "marivole").string();
@@ -373,11 +389,15 @@ protected:
             ChildFails("cannot start the program");
         }
         close(out);
-        if (child < 0) {
+        if (child < 0)
             ADD_FAILURE() << "fork failed";
-            return -1;
-        }
+        return child;
+    }
 
+    // Waits for the game started by Launch to end (at most two minutes); its exit code, or 128 +
+    // the signal that ended it.
+    int Finish(pid_t child, bool tripwire = true)
+    {
         int status = 0;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
         while (waitpid(child, &status, WNOHANG) == 0) {
@@ -419,6 +439,18 @@ protected:
     {
         Bytes bytes = ReadFile(output);
         return "the program said: \"" + std::string(bytes.begin(), bytes.end()) + "\"";
+    }
+
+    // Waits (at most two minutes) for a file to appear in the working folder.
+    bool WaitForFile(const std::string& name) const
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!fs::exists(folder / name)) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
     }
 
     Bytes SaveFile() const { return ReadFile(folder / "data" / "mv.sav"); }
@@ -541,6 +573,7 @@ TEST_P(EndToEndLostGame, EntersTheScoreUnderTheNameGiven)
     p.Wait(190);            // back from the brick into the sea; the second serve is under way
     p.LoseTheServedBall(Left);
     p.LoseTheServedBall(Right);
+    p.WaitOutTheBanner();
     GetParam().name(p);     // in the name entry since the game-over banner
     p.Choose(Highscores);
     p.Tap(KeySpace);
@@ -586,6 +619,7 @@ TEST_F(EndToEnd, TheTableShowsTheGameOfARow)
     p.Wait(190);
     p.LoseTheServedBall(Left);
     p.LoseTheServedBall(Right);
+    p.WaitOutTheBanner();
     p.Type("gull");
     p.Tap(KeyEnter);
     p.Choose(Highscores);
@@ -619,27 +653,90 @@ TEST_F(EndToEnd, TheTableShowsTheGameOfARow)
 // The window closed
 //------------------------------------------------------------------------------------------------
 
-// A close in play ends only the level being played: the game goes on at level 1.
-TEST_F(EndToEnd, ClosingTheWindowInPlaySkipsTheLevel)
-{
-    LinkData();
-    Player p;
-    p.SkipIntro();
-    p.Choose(NewGame);
-    p.Serve();
-    p.At(p.now, "close");
-    p.Wait(1);
-    p.Serve();
-    p.Escape();
-    p.Quit();
+// The player closes the window on every screen in turn. The program ends within a few frames
+// with exit code 0 (the tripwire after the script sees no menu), and leaves what the player
+// would expect: a game in a level saved as Escape saves it (level and lives as they stood,
+// 1000 points less), so that Continue resumes it there; a game that was over enters the
+// table with the name typed so far, or the default one; anything else as it was.
+struct CloseCase {
+    const char* what;
+    Bytes before;                       // the save file at the start
+    bool emptyLevels;                   // every level but the first is empty: cleared at once
+    void (*play)(Player&);              // up to the close
+    Bytes after;
+    std::optional<Row> entered;         // the row the table gains at rank 1
+};
 
-    ASSERT_EQ(Run(p), 0) << Output();
-    EXPECT_EQ(SaveFile(), Save(1, 3, 0, 25000));
+void PrintTo(const CloseCase& c, std::ostream* os)
+{
+    *os << c.what;
 }
 
-// When the script runs out in play the window is closed at every frame: each close ends the
-// loop that runs, so the game runs out through its last level, which ends it as finished (the
-// old save is reset), and the menu and the closing screen close in turn.
+class EndToEndClose : public EndToEnd, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(EndToEndClose, EndsTheProgramAndKeepsTheGame)
+{
+    const CloseCase& c = GetParam();
+    LinkData(true, !c.emptyLevels);
+    if (c.emptyLevels)
+        WriteFile(folder / "data" / "levels.mv", LevelFile({{0, 0, 1}}));
+    WriteTable(HarbourTable);
+    WriteSave(c.before);
+    Player p;
+    c.play(p);
+    p.Close();
+    p.Wait(100);    // the tripwire then falls where a program that went on would be in its menu
+
+    ASSERT_EQ(Run(p), 0) << Output();
+    EXPECT_EQ(SaveFile(), c.after);
+    Table expected = HarbourTable;
+    if (c.entered) {
+        expected.insert(expected.begin(), *c.entered);
+        expected.pop_back();
+    }
+    EXPECT_EQ(StoredTable(), expected);
+}
+
+const Bytes Saved = Save(4, 2, 5003, 30000);
+const Bytes SavedAgain = Save(4, 2, 4000, 30000);
+const Bytes LastLife = Save(4, 1, 5000, 30000);
+
+INSTANTIATE_TEST_SUITE_P(
+    EndToEnd, EndToEndClose,
+    ::testing::Values(
+        CloseCase{"Intro", Saved, false, [](Player& p) { p.Wait(1); }, Saved, std::nullopt},
+        CloseCase{"Menu", Saved, false, [](Player& p) { p.SkipIntro(); p.Wait(5); }, Saved, std::nullopt},
+        CloseCase{"HighscoreTable", Saved, false,
+                  [](Player& p) { p.SkipIntro(); p.Choose(Highscores); p.Wait(3); }, Saved, std::nullopt},
+        CloseCase{"Serve", Saved, false, [](Player& p) { p.SkipIntro(); p.Choose(Continue); p.Wait(3); },
+                  SavedAgain, std::nullopt},
+        CloseCase{"Play", Saved, false,
+                  [](Player& p) { p.SkipIntro(); p.Choose(Continue); p.Serve(); p.Wait(5); }, SavedAgain,
+                  std::nullopt},
+        CloseCase{"Pause", Saved, false,
+                  [](Player& p) { p.SkipIntro(); p.Choose(Continue); p.Serve(); p.Wait(3); p.Tap(KeyP); p.Wait(3); },
+                  SavedAgain, std::nullopt},
+        // The fifth level has no bricks: cleared at its first frame of play, it counts, and
+        // the game is saved at the sixth, which is not started.
+        CloseCase{"LevelEndBanner", Saved, true,
+                  [](Player& p) { p.SkipIntro(); p.Choose(Continue); p.Serve(); p.Wait(30); },
+                  Save(5, 2, 4000, 30000), std::nullopt},
+        // The last ball lost: the game is over, and its 5000 points lead the table.
+        CloseCase{"GameOverBanner", LastLife, false,
+                  [](Player& p) { p.SkipIntro(); p.Choose(Continue); p.LoseTheServedBall(Right); }, FreshSave,
+                  Row{Field("PLUMWICK"), 5000}},
+        CloseCase{"NameEntry", LastLife, false,
+                  [](Player& p) {
+                      p.SkipIntro(); p.Choose(Continue); p.LoseTheServedBall(Right); p.WaitOutTheBanner();
+                      p.Type("Ray");
+                  },
+                  FreshSave, Row{Field("Ray"), 5000}},
+        CloseCase{"ClosingScreen", Saved, false, [](Player& p) { p.SkipIntro(); p.Choose(QuitItem); p.Wait(5); },
+                  Saved, std::nullopt}),
+    [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.what); });
+
+// When the script runs out in play the window is closed at every frame: the first close saves
+// the new game as Escape would (level 1, three lives, no points), and the program ends.
 TEST_F(EndToEnd, WindowClosedForGoodInPlayStillEndsTheProgram)
 {
     LinkData();
@@ -652,8 +749,100 @@ TEST_F(EndToEnd, WindowClosedForGoodInPlayStillEndsTheProgram)
     p.At(p.now, "mouse 0 0");
 
     ASSERT_EQ(Run(p, false), 0) << Output();
-    EXPECT_EQ(SaveFile(), FreshSave);
+    EXPECT_EQ(SaveFile(), Save(0, 3, 0, 25000));
     EXPECT_EQ(StoredTable(), EmptyTable);
+}
+
+// SIGTERM (a logout, `kill`) and SIGINT (Ctrl+C) stop the program as the window's close does:
+// sent during play, the game is saved as Escape saves it and the program exits with code 0.
+// The screenshot taken just before pausing tells the test that play has been reached.
+class EndToEndSignal : public EndToEnd, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EndToEndSignal, StopsTheGameAsTheWindowsCloseDoes)
+{
+    LinkData();
+    WriteTable(HarbourTable);
+    WriteSave(Saved);
+    Player p;
+    p.SkipIntro();
+    p.Choose(Continue);
+    p.Serve();
+    p.Wait(2);
+    p.Tap(KeyF11);
+    p.Tap(KeyP);
+    p.KeepRunning();
+
+    pid_t child = Launch(p, false);
+    ASSERT_GT(child, 0);
+    if (!WaitForFile("MVSHOT0000.JPG")) {
+        kill(child, SIGKILL);
+        Finish(child, false);
+        FAIL() << "play was never reached; " << Output();
+    }
+    kill(child, GetParam());
+    ASSERT_EQ(Finish(child, false), 0) << Output();
+    EXPECT_EQ(SaveFile(), SavedAgain);
+    EXPECT_EQ(StoredTable(), HarbourTable);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, EndToEndSignal, ::testing::Values(SIGTERM, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT");
+                         });
+
+// A name just entered is on disk at once: killed outright a moment later (the screenshot of
+// the next game's serve), the program leaves the table with the new row, and the save of the
+// finished game reset.
+TEST_F(EndToEnd, NameEntrySurvivesAKillRightAfterIt)
+{
+    LinkData();
+    WriteTable(HarbourTable);
+    WriteSave(LastLife);
+    Player p;
+    p.SkipIntro();
+    p.Choose(Continue);
+    p.LoseTheServedBall(Right);
+    p.WaitOutTheBanner();
+    p.Type("Ray");
+    p.Tap(KeyEnter);
+    p.Choose(NewGame);
+    p.Wait(2);
+    p.Tap(KeyF11);
+    p.KeepRunning();
+
+    pid_t child = Launch(p, false);
+    ASSERT_GT(child, 0);
+    const bool reached = WaitForFile("MVSHOT0000.JPG");
+    kill(child, SIGKILL);
+    EXPECT_EQ(Finish(child, false), 128 + SIGKILL);
+    ASSERT_TRUE(reached) << "the next game was never reached; " << Output();
+    Table expected = HarbourTable;
+    expected.insert(expected.begin(), Row{Field("Ray"), 5000});
+    expected.pop_back();
+    EXPECT_EQ(StoredTable(), expected);
+    EXPECT_EQ(SaveFile(), FreshSave);
+}
+
+// Escape on the last level saves the game as on any other: no "game over", no highscore entry
+// (its 6003 points would lead the table), and Continue plays the last level again.
+TEST_F(EndToEnd, EscapeOnTheLastLevelKeepsTheSave)
+{
+    LinkData();
+    WriteTable(HarbourTable);
+    WriteSave(Save(99, 2, 6003, 30000));
+    Player p;
+    p.SkipIntro();
+    p.Choose(Continue);
+    p.Serve();
+    p.Escape();
+    p.Choose(Continue);
+    p.Serve();
+    p.Escape();
+    p.Quit();
+
+    ASSERT_EQ(Run(p), 0) << Output();
+    EXPECT_EQ(SaveFile(), Save(99, 2, 4000, 30000));
+    EXPECT_EQ(StoredTable(), HarbourTable);
 }
 
 //------------------------------------------------------------------------------------------------
@@ -732,6 +921,40 @@ TEST_F(EndToEnd, GarbageHighscoreFileGivesGarbageNamesButNoFault)
     EXPECT_EQ(StoredTable(), TableOf(Decipher(garbage)));
 }
 
+// Saves that no game can have written continue as a fresh game (left at once with Escape, it
+// is saved as level 1 with three lives); one of a long game with many lives plays as it was.
+// None of them hangs the program: each run ends well inside the two minutes.
+class EndToEndImpossibleSave : public EndToEnd, public ::testing::WithParamInterface<ContinueCase> {};
+
+TEST_P(EndToEndImpossibleSave, ContinuesAFreshGame)
+{
+    LinkData();
+    WriteTable(HarbourTable);
+    WriteSave(*GetParam().before);
+    Player p;
+    p.SkipIntro();
+    p.Choose(Continue);
+    p.Serve();
+    p.Wait(3);
+    p.Escape();
+    p.Quit();
+
+    ASSERT_EQ(Run(p), 0) << Output();
+    EXPECT_EQ(SaveFile(), GetParam().after);
+    EXPECT_EQ(StoredTable(), HarbourTable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EndToEnd, EndToEndImpossibleSave,
+    ::testing::Values(ContinueCase{"LivesZero", Save(4, 0, 5000, 30000), FreshSave},
+                      ContinueCase{"LivesMinusOne", Save(4, -1, 5000, 30000), FreshSave},
+                      ContinueCase{"LivesIntMin", Save(4, INT32_MIN, 5000, 30000), FreshSave},
+                      ContinueCase{"LivesIntMax", Save(4, INT32_MAX, 5000, 30000), FreshSave},
+                      ContinueCase{"ScoreMinusOne", Save(4, 2, 0xFFFFFFFFu, 30000), FreshSave},
+                      ContinueCase{"NextLifeFarBelowTheScore", Save(4, 2, 1000000, 25000), FreshSave},
+                      ContinueCase{"LongGame", Save(4, 40, 990000, 1000000), Save(4, 40, 989000, 1000000)}),
+    [](const ::testing::TestParamInfo<ContinueCase>& info) { return std::string(info.param.what); });
+
 // In a folder the program may not write to (and data/ likewise), saving on Esc, resetting the
 // save after a finished game and writing the highscores at the end all fail quietly: what was
 // on disk stays as it was, nothing is added, and play goes on. Without a level file there, the
@@ -769,6 +992,7 @@ TEST_P(EndToEndReadOnly, FolderKeepsWhatIsOnDisk)
     p.LoseTheServedBall(Right);
     p.LoseTheServedBall(Left);
     p.LoseTheServedBall(Right);
+    p.WaitOutTheBanner();
     p.Quit();
     const std::set<std::string> before = Listing(folder);
     fs::permissions(folder / "data", fs::perms(0555));

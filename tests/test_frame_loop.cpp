@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <string>
 
 namespace {
@@ -206,16 +208,52 @@ TEST_F(FrameLoop, MinimiseAndRestoreResetTheDeviceAndReplayTheStates)
     EXPECT_EQ(Pixel(400, 300), 0xFF0A141Eu);
 }
 
-TEST_F(FrameLoop, CloseEndsOnlyTheRunningLoop)
+// A close is the player asking the program to stop: the loop that runs ends, and so does every
+// loop after it, until a new window is made.
+TEST_F(FrameLoop, CloseEndsEveryLoopFromThenOn)
 {
     Start("4 close\n");
     int firstLoop = 0;
     while (vx::FrameStep())
         firstLoop++;
     EXPECT_EQ(firstLoop, 2) << "steps 2 and 3 ran, step 4 took the quit";
+    EXPECT_TRUE(vx::CloseRequested());
     EXPECT_TRUE(vx::ProgramEnding());
-    EXPECT_EQ(vx::FrameStep(), 1) << "the next loop goes on";
-    EXPECT_FALSE(vx::ProgramEnding());
+    EXPECT_EQ(vx::FrameStep(), 0) << "the next loop ends at once";
+    EXPECT_EQ(vx::FrameStep(), 0);
+    EXPECT_EQ(vx::WaitKey(), 0);
+
+    vx::ShutdownEngine();
+    vx::DestroyDXWindow();
+    Start("");
+    EXPECT_FALSE(vx::CloseRequested());
+    EXPECT_EQ(vx::FrameStep(), 1);
+}
+
+// SIGTERM and SIGINT reach the program as the window's close, at its next frame step. The
+// signal is left at its default action afterwards: a second one ends a program that hangs.
+TEST_F(FrameLoop, StopSignalsCloseTheWindow)
+{
+    bool first = true;
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        if (!first) {
+            vx::ShutdownEngine();
+            vx::DestroyDXWindow();
+        }
+        first = false;
+        Start("");
+        plat::WatchStopSignals();
+        ASSERT_EQ(vx::FrameStep(), 1);
+        EXPECT_FALSE(vx::CloseRequested());
+        raise(signal);
+        EXPECT_EQ(vx::FrameStep(), 0);
+        EXPECT_TRUE(vx::CloseRequested());
+        EXPECT_EQ(vx::FrameStep(), 0);
+        struct sigaction now = {};
+        sigaction(signal, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_DFL);
+    }
 }
 
 TEST_F(FrameLoop, ScriptEndClosesEveryLoopAndWaitsReturn)

@@ -366,20 +366,39 @@ TEST_F(GameFilesSave, FourLittleEndianValuesWithTheScoreRoundedDown)
     EXPECT_FALSE(fs::exists("Data")) << "the save belongs in the existing data folder";
 }
 
+// Every game that can be saved is read back as it was: a short one, a long one that earned many
+// lives, one saved a whole step below its next life, and the extremes the signed values allow.
 TEST_F(GameFilesSave, ContinueReadsTheSavedGame)
 {
+    struct Case {
+        int32_t level, lives;
+        uint32_t score, nextLife;
+    } cases[] = {
+        {4, 2, 2000, 50000},
+        {0, 1, 0, 25000},
+        {57, 40, 989000, 1000000},          // 38 extra lives earned
+        {99, 4, 0, 50000},                  // saved with 1000 or less: the score became 0
+        {12, 3, 74995, 75000},              // five points short of the next life
+        {12, 3, 99995, 75000},              // past it by less than a step: one life due
+        {98, 85901, 0x7FFFFFFFu - 25000, 0x7FFFFFFFu},
+    };
     fs::create_directory("data");
-    WriteSave(4, 2, 2004, 50000);
-    ReadSave();
-    EXPECT_EQ(game.savedLevel, 4);
-    EXPECT_EQ(game.savedLives, 2);
-    EXPECT_EQ(game.savedScore, 2000u);
-    EXPECT_EQ(game.savedNextLife, 50000u);
-    EXPECT_TRUE(game.continueRequested);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.level << ", " << c.lives << ", " << c.score << ", " << c.nextLife);
+        WriteSave(c.level, c.lives, c.score, c.nextLife);
+        game.continueRequested = false;
+        ReadSave();
+        EXPECT_EQ(game.savedLevel, c.level);
+        EXPECT_EQ(game.savedLives, c.lives);
+        EXPECT_EQ(game.savedScore, c.score - c.score % 5);
+        EXPECT_EQ(game.savedNextLife, c.nextLife);
+        EXPECT_TRUE(game.continueRequested);
+    }
 }
 
-// A save that cannot describe a game (no file, a cut-off one, a level the game does not have)
-// continues as a fresh game rather than one with no lives or with no bricks to index.
+// A save that cannot describe a game (no file, a cut-off one, a level the game does not have,
+// values no game can reach) continues as a fresh game rather than one with no lives, with no
+// bricks to index, or one that pays a life for every brick.
 TEST_F(GameFilesSave, UnusableSaveContinuesAFreshGame)
 {
     struct Case {
@@ -394,6 +413,16 @@ TEST_F(GameFilesSave, UnusableSaveContinuesAFreshGame)
         {"15 bytes", true, Bytes(whole.begin(), whole.end() - 1)},
         {"negative level", true, Little({0xFFFFFFFFu, 2, 1000, 25000})},
         {"level 100", true, Little({100, 2, 1000, 25000})},
+        {"no lives", true, Little({4, 0, 1000, 25000})},
+        {"lives -1", true, Little({4, 0xFFFFFFFFu, 1000, 25000})},
+        {"lives INT_MIN", true, Little({4, 0x80000000u, 1000, 25000})},
+        {"lives INT_MAX", true, Little({4, 0x7FFFFFFFu, 1000, 25000})},
+        {"more lives than earned", true, Little({4, 5, 1000, 50000})},
+        {"score -1", true, Little({4, 2, 0xFFFFFFFFu, 25000})},
+        {"score INT_MIN", true, Little({4, 2, 0x80000000u, 0x80000000u + 25000})},
+        {"next life -1", true, Little({4, 2, 1000, 0xFFFFFFFFu})},
+        {"next life a step behind", true, Little({4, 2, 50000, 25000})},
+        {"next life far behind", true, Little({4, 2, 1000000, 25000})},
     };
     fs::create_directory("data");
     for (const Case& c : cases) {

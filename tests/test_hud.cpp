@@ -2,6 +2,7 @@
 // the shown score catching up, shadowed text, and extra lives earned by points.
 #include "tests/game_fixture.h"
 
+#include <climits>
 #include <vector>
 
 namespace {
@@ -67,18 +68,49 @@ TEST_F(Hud, SpareLivesAreBallsAlongTheTopLeft)
     ASSERT_GT(Lit(ball), 0);
 
     struct Case { int lives, balls; };
-    const Case cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {5, 4}};
+    const Case cases[] = {{INT_MIN, 0}, {-1, 0}, {0, 0}, {1, 0}, {2, 1}, {3, 2}, {5, 4}, {11, 10}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lives);
         game.lives = c.lives;
         Blank();
         DrawHud();
         const std::vector<uint32_t> shown = Present();
-        for (int i = 0; i < 6; i++) {
+        for (int i = 0; i < 11; i++) {
             const std::vector<uint32_t> slot = Region(shown, 32 * (i + 1) - 8, 8, 16, 16);
             if (i < c.balls) EXPECT_EQ(slot, ball) << "ball " << i;
             else EXPECT_EQ(Lit(slot), 0) << "ball " << i;
         }
+    }
+}
+
+// The top row holds 24 balls, the last at x = 768; more spare lives than that show as one ball
+// and their number, however many there are.
+TEST_F(Hud, ManySpareLivesShowOneBallAndTheirNumber)
+{
+    Blank();
+    vx::DrawImage(game.ballImage, 32, 16, 128);
+    const std::vector<uint32_t> ball = Region(Present(), 24, 8, 16, 16);
+    game.lives = 25;
+    Blank();
+    DrawHud();
+    EXPECT_EQ(Region(Present(), 768 - 8, 8, 16, 16), ball) << "the 24th ball";
+
+    struct Case { int lives; const char* number; };
+    const Case cases[] = {{26, "x 25"}, {85901, "x 85900"}, {INT_MAX, "x 2147483646"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lives);
+        game.lives = c.lives;
+        Blank();
+        DrawHud();
+        const std::vector<uint32_t> shown = Present();
+
+        Blank();
+        vx::DrawImage(game.ballImage, 32, 16, 128);
+        DrawShadowText(48.0f, 6.0f, c.number, false, false);
+        DrawShadowText(400.0f, 0.0f, "Level 1", true, false);
+        DrawShadowText(400.0f, 20.0f, "0", true, false);
+        EXPECT_TRUE(shown == Present());
+        EXPECT_GT(Lit(Region(shown, 32 * 2 - 8, 8, 16, 16)), 0) << "the number follows the ball";
     }
 }
 

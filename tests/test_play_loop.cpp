@@ -92,7 +92,7 @@ TEST_F(PlayLoopTest, BallServedFromAStillPaddleLeavesAt178_125Degrees)
 {
     ASSERT_NO_FATAL_FAILURE(StartGame("3 key down 32\n4 key up 32\n12 end\n"));
     SetupLevel(0);
-    EXPECT_EQ(PlayLevel(), Cleared);  // closed at frame 12
+    EXPECT_EQ(PlayLevel(), Quit);  // closed at frame 12, which leaves the level as Escape does
     EXPECT_EQ(game.paddleX, 400.0f);
     EXPECT_EQ(game.balls[0].angle, 178.125f);
     EXPECT_LT(game.balls[0].y, game.paddleY - 30) << "on its way up";
@@ -155,7 +155,9 @@ TEST_P(PlayLoopSave, EscapeSavesTheLevelAsPlayedAndTheScoreLessAThousand)
 INSTANTIATE_TEST_SUITE_P(, PlayLoopSave,
                          ::testing::Values(SaveCase{false, 0, 3, 0, 25000, 0},
                                            SaveCase{true, 4, 2, 1003, 25000, 0},
-                                           SaveCase{true, 9, 1, 2004, 50000, 1000}));
+                                           SaveCase{true, 9, 1, 2004, 50000, 1000},
+                                           // The last level: still saved, not ended as a finished game.
+                                           SaveCase{true, 99, 2, 5003, 50000, 4000}));
 
 //------------------------------------------------------------------------------------------------
 // The end of a level
@@ -163,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(, PlayLoopSave,
 
 TEST_F(PlayLoopTest, LevelOfOnlyStrongBricksIsClearedAtItsFirstFrameWithTheWellDoneBanner)
 {
-    ASSERT_NO_FATAL_FAILURE(StartGame("3 key down 32\n4 key up 32\n6 end\n"));
+    ASSERT_NO_FATAL_FAILURE(StartGame("3 key down 32\n4 key up 32\n400 end\n"));
     SetupLevel(0);
     int strong = 0;
     for (Brick& b : game.bricks[0]) {
@@ -176,7 +178,7 @@ TEST_F(PlayLoopTest, LevelOfOnlyStrongBricksIsClearedAtItsFirstFrameWithTheWellD
     const int presented = Presented(), phase = game.framePhase;
 
     EXPECT_EQ(PlayLevel(), Cleared);
-    EXPECT_EQ(ScriptFrame(), 4u) << "no frame step after the first frame of play";
+    EXPECT_EQ(ScriptFrame(), 4u + 180) << "the first frame of play, then the banner's";
     EXPECT_EQ(Presented() - presented, 1 + 180) << "the serve's frame, then the banner";
     EXPECT_EQ(game.framePhase, phase + 1 + 180);
     for (const Brick& b : game.bricks[0]) {
@@ -199,8 +201,9 @@ TEST_F(PlayLoopTest, LevelOfOnlyStrongBricksIsClearedAtItsFirstFrameWithTheWellD
 
 struct LastBallCase {
     int32_t lives;
+    PlayResult result;
     uint32_t frameSteps;    // frame steps when the level ends
-    int servePresented;     // frames presented by the serves
+    int presented;          // frames presented by the serves and the banners
 };
 
 void PrintTo(const LastBallCase& c, std::ostream* os)
@@ -211,11 +214,13 @@ void PrintTo(const LastBallCase& c, std::ostream* os)
 class PlayLoopLastBall : public PlayLoopTest, public ::testing::WithParamInterface<LastBallCase> {
 protected:
     // Launch at frame 3; a second serve, if one runs, is launched at frame 7.
-    void SetUp() override { StartGame("3 key down 32\n4 key up 32\n7 key down 32\n8 key up 32\n10 end\n"); }
+    void SetUp() override { StartGame("3 key down 32\n4 key up 32\n7 key down 32\n8 key up 32\n600 end\n"); }
 };
 
 // The last ball breaks the last countable brick with the same sub-step that sinks it: ball 1
 // (ball 0 long gone) sits at the water line against the left face of the level's only brick.
+// The level counts as cleared, with its banner and its points; with a life left the next ball
+// is served first, and without one the game-over banner follows and the game ends there.
 TEST_P(PlayLoopLastBall, LevelClearedAsTheLastBallSinksTakesTheLifeFirst)
 {
     const LastBallCase& c = GetParam();
@@ -235,17 +240,18 @@ TEST_P(PlayLoopLastBall, LevelClearedAsTheLastBallSinksTakesTheLifeFirst)
     game.ballsInPlay = 1;
     const int presented = Presented();
 
-    EXPECT_EQ(PlayLevel(), Cleared);
+    EXPECT_EQ(PlayLevel(), c.result);
     EXPECT_EQ(last.kind, Empty);
     EXPECT_EQ(game.score, 100u);
     EXPECT_EQ(game.lives, c.lives - 1);
     EXPECT_EQ(ScriptFrame(), c.frameSteps);
-    EXPECT_EQ(Presented() - presented, c.servePresented + 180);
+    EXPECT_EQ(Presented() - presented, c.presented);
 }
 
-INSTANTIATE_TEST_SUITE_P(, PlayLoopLastBall,
-                         ::testing::Values(LastBallCase{3, 7, 1 + 3},  // a serve, then the banner
-                                           LastBallCase{1, 4, 1}));    // no lives: still cleared
+INSTANTIATE_TEST_SUITE_P(
+    , PlayLoopLastBall,
+    ::testing::Values(LastBallCase{3, Cleared, 7 + 180, 1 + 3 + 180},          // a serve, "well done"
+                      LastBallCase{1, GameOver, 4 + 180 + 180, 1 + 180 + 180})); // "well done", "game over"
 
 //------------------------------------------------------------------------------------------------
 // The pause
@@ -333,7 +339,7 @@ TEST_F(PlayLoopTest, PlayLevelPausesOnF1AndResumesOnPWithoutAdvancingThePhase)
                                       "10 key down 80\n11 key up 80\n13 end\n"));
     SetupLevel(0);
     const int presented = Presented(), phase = game.framePhase;
-    EXPECT_EQ(PlayLevel(), Cleared);
+    EXPECT_EQ(PlayLevel(), Quit);
     EXPECT_EQ(ScriptFrame(), 13u);
     EXPECT_EQ(Presented() - presented, 1 + 4 + 2 + 2);
     EXPECT_EQ(game.framePhase, phase + 1 + 4 + 2);
@@ -343,18 +349,65 @@ TEST_F(PlayLoopTest, PlayLevelPausesOnF1AndResumesOnPWithoutAdvancingThePhase)
 // Closing the window
 //------------------------------------------------------------------------------------------------
 
-TEST_F(PlayLoopTest, ClosingTheWindowDuringPlaySkipsTheLevelWithoutABanner)
+// A close anywhere in a level ends the game as Escape does, saved at the level being played; a
+// close during the banner of a cleared level saves the game at the level that comes next,
+// without playing a frame of it.
+struct CloseCase {
+    const char* what;
+    std::string script;
+    bool strongBricksOnly;      // the level is cleared at its first frame of play
+    uint32_t frameSteps;        // frame steps when PlayGame returns
+    int presented;
+    int32_t savedLevel;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os)
 {
-    // Level 1: serve 3, play 4-6, closed at 7. Level 2: serve 8-9, play 10-11, Escape at 12.
-    ASSERT_NO_FATAL_FAILURE(StartGame("3 key down 32\n4 key up 32\n7 close\n9 key down 32\n10 key up 32\n"
-                                      "12 key down 27\n13 key up 27\n15 end\n"));
-    const int presented = Presented();
-    PlayGame();
-    EXPECT_EQ(ScriptFrame(), 12u);
-    EXPECT_EQ(Presented() - presented, 1 + 3 + 2 + 2);
-    EXPECT_EQ(game.currentLevel, 1) << "the game went on with the next level";
-    EXPECT_EQ(game.lives, 3);
-    EXPECT_TRUE(game.savedOnQuit);
+    *os << c.what;
 }
+
+class PlayLoopClose : public PlayLoopTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(PlayLoopClose, SavesTheGameAsEscapeDoes)
+{
+    const CloseCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartGame(c.script + "100000 end\n"));
+    if (c.strongBricksOnly) {
+        for (Brick& b : game.bricks[3])
+            if (b.kind != Empty) b.kind = Strong;
+    }
+    game.continueRequested = true;
+    game.savedLevel = 3;
+    game.savedLives = 2;
+    game.savedScore = 5003;
+    game.savedNextLife = 50000;
+    const int presented = Presented();
+
+    EXPECT_EQ(PlayGame(), 5003u);
+    EXPECT_EQ(ScriptFrame(), c.frameSteps);
+    EXPECT_EQ(Presented() - presented, c.presented);
+    EXPECT_TRUE(game.savedOnQuit);
+    EXPECT_TRUE(CloseRequested());
+
+    std::ifstream file("data/mv.sav", std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> expected = {uint8_t(c.savedLevel), 0, 0, 0, 2, 0, 0, 0,
+                                                 0xA0, 0x0F, 0, 0, 0x50, 0xC3, 0, 0};
+    EXPECT_EQ(bytes, expected) << "level " << c.savedLevel << ", 2 lives, 4000, 50000";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , PlayLoopClose,
+    ::testing::Values(
+        // Serve frames 3-4, closed at 5; the level's loop then takes one more (empty) step.
+        CloseCase{"Serve", "5 close\n", false, 6, 2, 3},
+        // Serve 3, play 4-6, closed at 7.
+        CloseCase{"Play", "3 key down 32\n4 key up 32\n7 close\n", false, 7, 1 + 3, 3},
+        // Serve 3, play 4-5, P at 5: pause frames 6-7, closed at 8; then the level's empty step.
+        CloseCase{"Pause", "3 key down 32\n4 key up 32\n5 key down 80\n6 key up 80\n8 close\n", false, 9,
+                  1 + 2 + 2, 3},
+        // Serve 3, cleared at 4, the banner's frames 5-9, closed at 10.
+        CloseCase{"Banner", "3 key down 32\n4 key up 32\n10 close\n", true, 10, 1 + 5, 4}),
+    [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -358,6 +358,24 @@ TEST_F(Replays, EveryGameIsRecordedAndPlaysAgainExactly)
     EXPECT_NE(wrong.output.find("unknown option"), std::string::npos);
 }
 
+// Closed in the middle of play, the game is saved as by Escape and its replay ends the same way:
+// the close is part of what the game read.
+TEST_F(Replays, AGameClosedInPlayIsKeptAndPlaysToTheSameEnd)
+{
+    std::string script = ShortGame.substr(0, ShortGame.find("600 key down 27")) + "450 close\n";
+    Result game = Run({}, script);
+    ASSERT_EQ(game.code, 0) << game.output;
+    std::vector<fs::path> files = Recorded();
+    ASSERT_EQ(files.size(), 1u);
+    Replay r;
+    std::string error;
+    ASSERT_TRUE(ReadReplayFile(files[0].c_str(), &r, &error)) << error;
+    EXPECT_EQ(r.ending, ReplaySaved);
+    Result verified = Run({"--replay", files[0].string(), "--verify"});
+    EXPECT_EQ(verified.code, 0) << verified.output;
+    EXPECT_TRUE(fs::exists(folder / "data" / "mv.sav")) << "the close saved the game";
+}
+
 TEST_F(Replays, TheFolderKeepsTheLatestGamesAndTheTables)
 {
     // Twenty-five older games, one of them the table's third row (whose score the table holds).

@@ -1,6 +1,7 @@
 // The game's screens on the headless engine: the one-line editor, the highscore check and name
 // entry, the menu's choices and its seagulls, the intro and the closing screen.
 #include "game_fixture.h"
+#include "game/settings.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -50,6 +51,23 @@ std::vector<uint8_t> SaveFileBytes(const std::filesystem::path& folder)
 {
     std::ifstream in(folder / "data" / "mv.sav", std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The table the highscore file holds, deciphered; and the table in memory, as the same bytes.
+std::vector<uint8_t> StoredTable(const std::filesystem::path& folder)
+{
+    std::ifstream in(folder / "highscores.MV", std::ios::binary);
+    const std::vector<uint8_t> stored(std::istreambuf_iterator<char>(in), {});
+    const int plain = vx::DecryptData(stored.data(), int(stored.size()), DataFileKey);
+    std::vector<uint8_t> bytes(vx::BufferData(plain), vx::BufferData(plain) + vx::BufferSize(plain));
+    vx::BufferFree(plain);
+    return bytes;
+}
+
+std::vector<uint8_t> TableBytes()
+{
+    const uint8_t* table = reinterpret_cast<const uint8_t*>(game.highscores);
+    return std::vector<uint8_t>(table, table + sizeof game.highscores);
 }
 
 const std::vector<uint8_t> FreshSave = {0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0xA8, 0x61, 0, 0};
@@ -152,6 +170,8 @@ TEST_F(ShellHighscoreCheck, ScoreEqualToTheLastRowDoesNotEnter)
     EXPECT_EQ(std::memcmp(before, game.highscores, sizeof before), 0);
     EXPECT_EQ(plat::HeadlessFramesPresented(), presented) << "no name was asked for";
     EXPECT_EQ(SaveFileBytes(folder), FreshSave);
+    EXPECT_EQ(StoredTable(folder), std::vector<uint8_t>(sizeof game.highscores, 0))
+        << "the file still holds the empty table the start made: nothing new was written";
 }
 
 TEST_F(ShellHighscoreCheck, TopScorePushesEveryRowDownAndDropsTheLast)
@@ -231,6 +251,9 @@ TEST_P(ShellNameEntry, FillsTheRowsNameField)
     EXPECT_EQ(game.highscores[5].score, 5500u);
     EXPECT_EQ(Name(game.highscores[6]), "ROW5");
     EXPECT_EQ(game.highscores[6].score, 5000u);
+    // On disk as soon as the name is given, not only when the program ends.
+    EXPECT_EQ(StoredTable(folder), TableBytes());
+    EXPECT_EQ(SaveFileBytes(folder), FreshSave);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -242,8 +265,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A full field has no terminator; the score after it stays whole.
         NameCase{"ThirtyFourKeysKeepThirtyTwo", Keys(3, std::vector<int>(34, 77)) + "37 key down 13\n100000 end\n",
                  std::string(32, 'm')},
-        // Closed before a name was given: the row keeps the name it had before the shift.
-        NameCase{"ClosedKeepsTheOldName", "3 key down 65\n5 end\n", "ROW5"}),
+        // The window closed during the entry: what was typed so far, or the default name.
+        NameCase{"ClosedKeepsWhatWasTyped", "3 key down 65\n5 close\n", "a"},
+        NameCase{"ClosedBeforeTypingGivesTheDefault", "3 close\n", "PLUMWICK"}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.what); });
 
 //------------------------------------------------------------------------------------------------

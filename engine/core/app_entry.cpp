@@ -21,6 +21,7 @@ int RunProgram(int argc, char** argv, void (*gameMain)())
     commandLine = line;
     FlushKeys();
     ActiveFlag() = 1;
+    plat::WatchStopSignals();
 
     if (gameMain)
         gameMain();

@@ -18,13 +18,13 @@ bool ProgramEnding()
     return endedOnQuit;
 }
 
-// Handles every waiting message; false when the quit message came.
+// Handles every waiting message; false once the quit message has come, now or before.
 static bool HandleMessages()
 {
     for (;;) {
         int result = PumpMessages();
         if (result == 0)
-            return true;
+            return !WindowCloseRequested();
         if (result == 2)
             return false;
     }

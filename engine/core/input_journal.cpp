@@ -28,6 +28,7 @@ enum Op : uint8_t {
     OpMouseSame = 7,    // the mouse read the same as in the last OpMouse
     OpStart = 8,        // 32 bytes of held keys, pointer x, y, mouse x, y, wheel, wheel total, buttons, latch
     OpQuietFrames = 9,  // count (2..255): frames of OpMouseSame then OpFrameOn
+    OpClose = 10,       // the player asked to stop (the window's close, a signal)
 };
 
 struct Reading {
@@ -52,6 +53,7 @@ std::vector<uint8_t> played;        // the journal being played
 size_t readAt;
 int quietLeft;                      // quiet frames of the current run still to play
 bool ended;
+bool closeSeen;                     // recording: the close is in the journal; playing: it was read
 InputState liveBefore;              // the input state playback took over, given back at the stop
 
 uint8_t liveKeys[256];
@@ -148,7 +150,7 @@ void NoteEntry(std::vector<uint8_t>&& bytes)
 enum StepResult { StepFrameOn, StepFrameOff, StepEnd, StepBad };
 
 // Reads entries up to the end of the next frame; applies them when apply is set.
-StepResult NextFrame(Reader& r, int* quiet, Reading* last, bool apply)
+StepResult NextFrame(Reader& r, int* quiet, Reading* last, bool apply, bool* close)
 {
     if (*quiet > 0) {
         (*quiet)--;
@@ -191,6 +193,9 @@ StepResult NextFrame(Reader& r, int* quiet, Reading* last, bool apply)
                 ApplyMouseReading(m.x, m.y, m.wheel, m.buttons);
             break;
         }
+        case OpClose:
+            *close = true;
+            break;
         case OpMouseSame:
             if (apply)
                 ApplyMouseReading(last->x, last->y, last->wheel, last->buttons);
@@ -269,6 +274,7 @@ void JournalRecord()
     frameQuiet = true;
     quietRun = 0;
     frames = 0;
+    closeSeen = WindowCloseRequested();
     InputState state;
     SaveInputState(&state);
     WriteStart(recorded, state);
@@ -344,8 +350,9 @@ int JournalLength(const void* bytes, int size)
     int quiet = 0;
     Reading last{state.mouseX, state.mouseY, state.wheel, state.buttons};
     int count = 0;
+    bool close = false;
     for (;;) {
-        StepResult step = NextFrame(r, &quiet, &last, false);
+        StepResult step = NextFrame(r, &quiet, &last, false, &close);
         if (step == StepBad)
             return -1;
         if (step == StepEnd)
@@ -372,6 +379,7 @@ int JournalPlay(const void* bytes, int size)
     quietLeft = 0;
     frames = 0;
     ended = false;
+    closeSeen = false;
     memset(liveKeys, 0, sizeof liveKeys);
     memset(liveHits, 0, sizeof liveHits);
     liveSeen = false;
@@ -406,6 +414,11 @@ void JournalStop()
     played.shrink_to_fit();
 }
 
+bool JournalCloseRequested()
+{
+    return closeSeen;
+}
+
 int JournalFrames()
 {
     return frames;
@@ -414,6 +427,10 @@ int JournalFrames()
 int JournalFrameEnd(int result)
 {
     if (mode == Recording) {
+        if (!closeSeen && WindowCloseRequested()) {
+            closeSeen = true;
+            NoteEntry({OpClose});
+        }
         if (frameQuiet && result == 1 && !frameBytes.empty() && frameBytes.back() == OpMouseSame &&
             frameBytes.size() == 1) {
             quietRun++;
@@ -435,7 +452,7 @@ int JournalFrameEnd(int result)
         return 0;
     }
     Reader r{played.data(), played.size(), readAt, true};
-    StepResult step = NextFrame(r, &quietLeft, &lastReading, true);
+    StepResult step = NextFrame(r, &quietLeft, &lastReading, true, &closeSeen);
     readAt = r.at;
     if (step == StepEnd || step == StepBad) {
         ended = true;

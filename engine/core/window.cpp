@@ -18,6 +18,9 @@ static bool timerRunning;
 static uint32_t lastTick;
 static uint8_t activeFlag = 1;
 static uint8_t restoreFlag;
+// Set when the quit message is taken and kept for the rest of the window's life: the player who
+// closed the window wants the program to stop, not just the screen that happened to be running.
+static bool closeRequested;
 
 struct IconResource {
     int number;
@@ -29,6 +32,9 @@ static std::vector<IconResource> icons;
 uint8_t& ActiveFlag() { return activeFlag; }
 uint8_t& RestoreFlag() { return restoreFlag; }
 bool WindowExists() { return windowOpen; }
+bool WindowCloseRequested() { return closeRequested; }
+// While a journal plays, the game hears the recorded player's wish to stop, not the viewer's.
+bool CloseRequested() { return JournalPlaying() ? JournalCloseRequested() : closeRequested; }
 
 void DestroyDXWindow()
 {
@@ -44,6 +50,7 @@ void CreateDXWindow(int width, int height, int displayMode, uint8_t boxes)
     (void)boxes;   // the desktop's window manager decides the frame of a windowed window
     DestroyDXWindow();
     pointerVisible = true;
+    closeRequested = false;
     if (!plat::Current().OpenWindow(width, height, displayMode == 1, titleBuffer))
         RuntimeError("CreateDXWindow : Cannot create window");
     windowOpen = true;
@@ -102,6 +109,8 @@ int PumpMessages()
 {
     const plat::Backend& backend = plat::Current();
     backend.PollEvents(FrameStepCount());
+    if (plat::TakeStopSignal())
+        plat::PostMessage({plat::WM_CLOSE, 0, 0});
     if (timerRunning && backend.Milliseconds() - lastTick >= 1000) {
         lastTick += 1000;
         plat::PostMessage({plat::WM_TIMER, 0, 0});
@@ -110,8 +119,10 @@ int PumpMessages()
     if (!plat::PeekMessage(&msg))
         return 0;
     plat::TakeMessage(&msg);
-    if (msg.message == plat::WM_QUIT)
+    if (msg.message == plat::WM_QUIT) {
+        closeRequested = true;
         return 2;
+    }
     WindowProc(msg);
     return 1;
 }

@@ -145,6 +145,12 @@ void WindowMinimised(bool minimised);
 // The device that a minimised window loses (null when there is none).
 void AttachWindowDevice(Device* device);
 
+// Makes SIGINT and SIGTERM ask the program to stop instead of killing it (a second one still
+// kills it). The handler only raises a flag; TakeStopSignal reports it once, and the message pump
+// turns it into the window's close message.
+void WatchStopSignals();
+bool TakeStopSignal();
+
 //------------------------------------------------------------------------------------------------
 // Files and folders (POSIX underneath)
 //------------------------------------------------------------------------------------------------

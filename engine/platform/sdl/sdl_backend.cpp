@@ -100,6 +100,8 @@ bool StartVideo()
 {
     if (videoStarted)
         return true;
+    // SIGINT and SIGTERM are the engine's (WatchStopSignals): SDL must not take them over.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
     // Without a display SDL settles for a driver that draws nowhere; a game nobody can see must
