@@ -168,18 +168,24 @@ uint8_t* GunzipMemory(const void* bytes, int length, int* outLength)
     return block;
 }
 
+// The caller's copy of a block, released with free: the form the memory helpers hand out.
+static uint8_t* HandOut(const std::vector<uint8_t>& bytes, int* outLength)
+{
+    if (bytes.size() > size_t(INT_MAX)) return nullptr;
+    uint8_t* block = static_cast<uint8_t*>(malloc(bytes.empty() ? 1 : bytes.size()));
+    if (!block) return nullptr;
+    std::copy(bytes.begin(), bytes.end(), block);
+    if (outLength) *outLength = int(bytes.size());
+    return block;
+}
+
 uint8_t* GzipBytes(const void* bytes, int length, int* outLength)
 {
     if (outLength) *outLength = 0;
     if (length < 0 || (!bytes && length > 0)) return nullptr;
     std::vector<uint8_t> packed;
-    if (!plat::GzipBytes(bytes, size_t(length), &packed) || packed.size() > size_t(INT_MAX))
-        return nullptr;
-    uint8_t* block = static_cast<uint8_t*>(malloc(packed.size() ? packed.size() : 1));
-    if (!block) return nullptr;
-    std::copy(packed.begin(), packed.end(), block);
-    if (outLength) *outLength = int(packed.size());
-    return block;
+    if (!plat::GzipBytes(bytes, size_t(length), &packed)) return nullptr;
+    return HandOut(packed, outLength);
 }
 
 uint8_t* GunzipBytes(const void* bytes, int length, int limit, int* outLength)
@@ -187,13 +193,8 @@ uint8_t* GunzipBytes(const void* bytes, int length, int limit, int* outLength)
     if (outLength) *outLength = 0;
     if (length < 0 || limit < 0 || (!bytes && length > 0)) return nullptr;
     std::vector<uint8_t> plain;
-    if (!plat::GunzipBytes(bytes, size_t(length), size_t(limit), &plain))
-        return nullptr;
-    uint8_t* block = static_cast<uint8_t*>(malloc(plain.size() ? plain.size() : 1));
-    if (!block) return nullptr;
-    std::copy(plain.begin(), plain.end(), block);
-    if (outLength) *outLength = int(plain.size());
-    return block;
+    if (!plat::GunzipBytes(bytes, size_t(length), size_t(limit), &plain)) return nullptr;
+    return HandOut(plain, outLength);
 }
 
 }  // namespace vx
