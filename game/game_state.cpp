@@ -101,6 +101,8 @@ void PlayEffects(Effect* table, int count, int frames)
 void WaitFrame()
 {
     float waited = 0.0f;
-    while (waited < FrameSeconds)
+    while (waited < FrameSeconds) {
         waited += float(ElapsedSeconds());
+        SleepMostOf(double(FrameSeconds - waited));
+    }
 }

@@ -139,3 +139,17 @@ VString CurrentTime()
 }
 
 }  // namespace vx
+
+namespace vx {
+
+void SleepMostOf(double seconds)
+{
+    // The last stretch is left to the caller's spin on the counter: a sleep may oversleep by a
+    // good fraction of a millisecond, a frame must not.
+    constexpr double kSpinSeconds = 0.0008;
+    if (!(seconds > kSpinSeconds) || seconds > 1.0)
+        return;
+    plat::Current().Rest(uint64_t((seconds - kSpinSeconds) * 1e9));
+}
+
+}  // namespace vx

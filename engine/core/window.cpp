@@ -18,6 +18,7 @@ static bool timerRunning;
 static uint32_t lastTick;
 static uint8_t activeFlag = 1;
 static uint8_t restoreFlag;
+static uint8_t focusLostLatch;
 
 struct IconResource {
     int number;
@@ -64,6 +65,8 @@ int WindowProc(const plat::Message& msg)
     case plat::WM_ACTIVATE: {
         uint32_t state = msg.wParam & 0xFFFF;
         bool minimised = (msg.wParam >> 16) != 0;
+        if (state == 0)
+            focusLostLatch = 1;
         if (state == 1 || state == 2)
             activeFlag = 1;
         else if (state == 0 && minimised) {
@@ -164,6 +167,13 @@ void SetWindowIconFile(const VString& path)
                 picture.argb[size_t(y * picture.height / size) * picture.width + x * picture.width / size];
     if (windowOpen)
         plat::Current().SetIcon(icon, size, size);
+}
+
+int FocusLost()
+{
+    int lost = focusLostLatch;
+    focusLostLatch = 0;
+    return lost;
 }
 
 void HidePointer()

@@ -121,10 +121,18 @@ struct Backend {
     // Names of the output devices (at most max, each cut to 127 bytes and zero-terminated);
     // returns the count.
     int (*ListAudioDevices)(char names[][128], int max);
+
+    // Sleeps about the given time on a real clock, to spare the processor while a frame waits
+    // out its time. A virtual clock does not move: its waits cost nothing, and its runs must come
+    // out the same however they are paced.
+    void (*Rest)(uint64_t nanoseconds);
 };
 
 // The backend of this process: headless when VANTREX_HEADLESS is set, else the SDL one.
 const Backend& Current();
+
+// Moves on whenever a controller is plugged in or pulled out, so the engine lists them again.
+uint32_t ControllerListVersion();
 
 //------------------------------------------------------------------------------------------------
 // The message queue of the window (shared by every backend)
@@ -144,6 +152,18 @@ void ClearMessages();
 void WindowMinimised(bool minimised);
 // The device that a minimised window loses (null when there is none).
 void AttachWindowDevice(Device* device);
+
+//------------------------------------------------------------------------------------------------
+// The player's choices for input and display (every backend honours them)
+//------------------------------------------------------------------------------------------------
+
+// Factor on relative mouse movement, for the reading and for a pointer that a relative-mode
+// window moves itself; 1 leaves movement as it is. Values outside 0 < factor <= 100 are ignored.
+void SetMouseSensitivity(float factor);
+float MouseSensitivity();
+// Whether windows opened from now on wait for the display's refresh when they present.
+void SetVsync(bool on);
+bool VsyncWanted();
 
 //------------------------------------------------------------------------------------------------
 // Files and folders (POSIX underneath)
