@@ -4,6 +4,8 @@
 #include "engine/platform/platform.h"
 #include "engine/vantrex.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace vx {
@@ -90,10 +92,25 @@ void CountFrame()
     frameCounter++;
 }
 
+// With VANTREX_FPS_LOG naming a file, every second's frame count is added to it as a line: the
+// pacing benchmark reads a real game's frame rate from outside.
+static void LogFramesPerSecond(int frames)
+{
+    static FILE* log = [] {
+        const char* path = getenv("VANTREX_FPS_LOG");
+        return path && *path ? fopen(path, "a") : nullptr;
+    }();
+    if (log) {
+        fprintf(log, "%d\n", frames);
+        fflush(log);
+    }
+}
+
 void SecondTick()
 {
     framesPerSecond = frameCounter;
     frameCounter = 0;
+    LogFramesPerSecond(framesPerSecond);
 }
 
 int FramesPerSecond()
@@ -146,7 +163,7 @@ void SleepMostOf(double seconds)
 {
     // The last stretch is left to the caller's spin on the counter: a sleep may oversleep by a
     // good fraction of a millisecond, a frame must not.
-    constexpr double kSpinSeconds = 0.0008;
+    constexpr double kSpinSeconds = 0.0005;
     if (!(seconds > kSpinSeconds) || seconds > 1.0)
         return;
     plat::Current().Rest(uint64_t((seconds - kSpinSeconds) * 1e9));

@@ -194,12 +194,19 @@ void DestroyWindowParts()
 
 bool CreateFrameTexture()
 {
-    frameTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+    // The frame's alpha is never shown: taken as XRGB it is what windows hold, and the processor
+    // copies it without converting.
+    frameTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888,
                                      SDL_TEXTUREACCESS_STREAMING, clientWidth, clientHeight);
     if (!frameTexture)
         return false;
     // The frame's alpha is whatever the engine last cleared with; it must not show through.
     SDL_SetTextureBlendMode(frameTexture, SDL_BLENDMODE_NONE);
+    // Smooth scaling done by the processor costs more than all of a frame's drawing; without a
+    // graphics card the frame is scaled to the nearest pixel.
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+        SDL_SetTextureScaleMode(frameTexture, SDL_ScaleModeNearest);
     return true;
 }
 
@@ -314,7 +321,11 @@ static void SdlPresent(const uint32_t* pixels, int width, int height, int pitch)
     if (pitch < area.w * 4)
         return;
     SDL_UpdateTexture(frameTexture, &area, pixels, pitch);
-    SDL_RenderClear(renderer);
+    // Only the letterbox bars need clearing: a frame of the output's shape covers everything.
+    int outputWidth = 0, outputHeight = 0;
+    if (SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight) != 0 ||
+        int64_t(outputWidth) * clientHeight != int64_t(outputHeight) * clientWidth)
+        SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, frameTexture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
 }
