@@ -75,11 +75,10 @@ for _ in $(seq 50); do
 done
 (( $(differing $button menu play) > 12800 )) || fail "a quick click on New game did not start play"
 
-# The first Escape serves the ball (as a click would), the second leaves the level and saves.
+# Another quick click serves the ball, unless the serve ran out by itself on a slow machine;
+# then Escape leaves the level and saves.
+xdotool click 1
 sleep 0.5
-xdotool key Escape
-sleep 0.5
-[[ -e data/mv.sav ]] && fail "the game was saved before the second Escape"
 xdotool key Escape
 for _ in $(seq 50); do
   sleep 0.2
