@@ -267,6 +267,7 @@ void SoundKeys()
     if (noticeFrames > 0) {
         noticeFrames--;
         VString notice = s.mute ? VString("SOUND OFF") : Concat("VOLUME ", Str(s.effectsVolume));
-        DrawShadowText(game.halfW, 0.75f * game.H, notice, true, false);
+        // Top right, where neither the menu nor the heads-up display shows anything.
+        DrawShadowText(game.W - 70, 8, notice, true, false);
     }
 }

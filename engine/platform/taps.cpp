@@ -69,10 +69,11 @@ void BeginFrameEvents(uint32_t frame)
 void PostKeyMessage(bool down, uint8_t code, uint32_t lParam)
 {
     KeyEvent e = {down, code, lParam};
-    // A flood that cannot be spread over steps fast enough is not worth keeping in order.
-    if ((heldBack.empty() || heldBack.size() >= kMaxHeldBack) && !MustWait(e))
+    // A flood too long to spread over the steps goes through as it comes: a tap lost or out of
+    // order is better than a key that never comes up.
+    if (heldBack.size() >= kMaxHeldBack || (heldBack.empty() && !MustWait(e)))
         Post(e);
-    else if (heldBack.size() < kMaxHeldBack)
+    else
         heldBack.push_back(e);
 }
 
