@@ -161,12 +161,11 @@ namespace vx {
 
 void SleepMostOf(double seconds)
 {
-    // The last stretch is left to the caller's spin on the counter: a sleep may oversleep by a
-    // good fraction of a millisecond, a frame must not.
-    constexpr double kSpinSeconds = 0.0005;
-    if (!(seconds > kSpinSeconds) || seconds > 1.0)
+    // The backend wakes early enough for the caller's spin on the counter to end the wait on
+    // time; a virtual clock does not sleep at all.
+    if (!(seconds > 0.0) || seconds > 1.0)
         return;
-    plat::Current().Rest(uint64_t((seconds - kSpinSeconds) * 1e9));
+    plat::Current().Rest(uint64_t(seconds * 1e9));
 }
 
 }  // namespace vx

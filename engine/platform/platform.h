@@ -122,9 +122,11 @@ struct Backend {
     // returns the count.
     int (*ListAudioDevices)(char names[][128], int max);
 
-    // Sleeps about the given time on a real clock, to spare the processor while a frame waits
-    // out its time. A virtual clock does not move: its waits cost nothing, and its runs must come
-    // out the same however they are paced.
+    // Sleeps for most of the given time on a real clock, to spare the processor while a frame
+    // waits out its time: it wakes early by about as much as its sleeps have lately overslept,
+    // so a caller that spins on the counter for the rest still ends the wait on time. A virtual
+    // clock does not move: its waits cost nothing, and its runs must come out the same however
+    // they are paced.
     void (*Rest)(uint64_t nanoseconds);
 };
 

@@ -58,11 +58,22 @@ static void SdlSleep(uint32_t milliseconds)
 
 static void SdlRest(uint64_t nanoseconds)
 {
+    // How late the sleeps have woken lately (a running mean, in nanoseconds). An idle machine
+    // wakes within a few tens of microseconds; a busy one later, and the margin grows with it,
+    // though never past where the spin would cost more than the sleep saves.
+    static double oversleep = 100000.0;
+    const double margin = std::min(2.0 * oversleep + 100000.0, 1500000.0);
+    if (double(nanoseconds) <= margin)
+        return;
+    uint64_t asked = nanoseconds - uint64_t(margin);
+    uint64_t start = SdlCounterNow();
     timespec ts;
-    ts.tv_sec = time_t(nanoseconds / 1000000000ull);
-    ts.tv_nsec = long(nanoseconds % 1000000000ull);
+    ts.tv_sec = time_t(asked / 1000000000ull);
+    ts.tv_nsec = long(asked % 1000000000ull);
     while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
     }
+    double late = double(SdlCounterNow() - start) - double(asked);
+    oversleep += (std::clamp(late, 0.0, 2000000.0) - oversleep) / 16.0;
 }
 
 static int64_t SdlCalendarTime()
