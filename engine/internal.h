@@ -79,7 +79,9 @@ void JournalKeyMessage(bool down, int code);
 void JournalPointerMessage(int x, int y);
 void JournalMouseReading(int x, int y, int wheel, int buttons);
 int JournalFrameEnd(int result);  // After a frame step's live work: records it, or plays the next recorded frame; the step's answer
-bool JournalCloseRequested();   // While playing: the recorded player had asked to stop by this frame
+bool JournalCloseRequested();
+void JournalFocusLost();          // Recording: the window lost the focus in this frame
+int JournalTakeFocusLost();       // Playing: 1 once after the recorded window lost the focus   // While playing: the recorded player had asked to stop by this frame
 void LiveKeyMessage(bool down, int code);
 void LiveMouseReading(int x, int y, int wheel, int buttons);
 void RunFrameHook();

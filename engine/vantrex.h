@@ -120,6 +120,7 @@ int FileReplace(const VString& path, const void* bytes, int count);  // Write a 
 void FileCopy(const VString& source, const VString& destination);  // Copy, replacing the destination
 void FileDelete(const VString& path);           // Delete a file
 void CreateFolder(const VString& path);         // Create one folder
+void CreatePrivateFolder(const VString& path);  // Create a folder and its missing parents, for the owner only (0700)
 void DeleteFolder(const VString& path);         // Remove one empty folder
 VString CurrentFolder();                        // The process's current folder
 void ChangeFolder(const VString& path);         // Change the current folder
@@ -162,6 +163,8 @@ int32_t SoundSetVolume(int handle, float volume);   // 0.0 .. 1.0
 int32_t SoundSetFrequency(int handle, int hertz);   // Playback rate
 int32_t SoundSetPan(int handle, float pan);     // -1.0 right .. 1.0 left
 bool SoundIsPlaying(int handle);                // The sound is playing
+void SoundSetGroup(int handle, int group);      // Put it in a volume group: 0 effects (every sound's start), 1 ambience
+void SetGroupVolume(int group, int percent);    // Level of a group, 0 .. 100 (the player's setting)
 
 //------------------------------------------------------------------------------------------------
 // The pack file (one open at a time) and what loads from it
@@ -374,6 +377,7 @@ void Delay(int milliseconds);                   // Sleep
 uint32_t CalendarSeconds();                     // Seconds since 1 January 1970 UTC, as 32 bits
 VString CurrentDate();                          // "07 MAR 2005"
 VString CurrentTime();                          // "13:05:59"
+void SleepMostOf(double seconds);               // Sleep all but the last moment of a wait; nothing on a virtual clock
 
 //------------------------------------------------------------------------------------------------
 // Keyboard, mouse and game controllers
@@ -410,6 +414,9 @@ float JoyYDir(int j);
 float JoyZDir(int j);
 int JoyHat(int j);                              // First point-of-view value
 void UpdateJoys();                              // Read every controller now
+void SetMouseSensitivity(float factor);         // Factor on relative mouse movement (1 as it comes)
+int FocusLost();                                // 1 once after the window lost the focus
+void SetVsync(int on);                          // Present in step with the display (windows opened from now on)
 
 //------------------------------------------------------------------------------------------------
 // Input journal: the input every frame step read, recorded or played back (exact replays)

@@ -1,6 +1,10 @@
 // The main menu: the title, four items, the game's own pointer, a ball and paddle playing by
 // themselves and the seaside around them. Every game starts and ends here.
 #include "game/game_state.h"
+#include "game/player_settings.h"
+
+#include <algorithm>
+#include <cmath>
 
 using namespace vx;
 
@@ -18,6 +22,22 @@ static bool PointerOver(int item)
 {
     return ImagesOverlap(game.pointerHotspotImage, game.pointerX, game.pointerY, 0,
                          game.menuItemsImage, game.halfW, ItemY(item), itemFrames[item]);
+}
+
+// Up and Down (a pad's d-pad) put the pointer on the item above or below the one it is on, or
+// nearest to; with Enter (or a pad's A, which is the left button) the menu needs no mouse.
+static void MenuArrowKeys()
+{
+    int step = KeyHit(KeyDownArrow) ? 1 : KeyHit(KeyUpArrow) ? -1 : 0;
+    if (step == 0)
+        return;
+    int nearest = 0;
+    for (int item = 1; item < MenuItemCount; item++)
+        if (std::fabs(ItemY(item) - game.pointerY) < std::fabs(ItemY(nearest) - game.pointerY))
+            nearest = item;
+    int item = PointerOver(nearest) ? nearest + step : nearest;
+    item = std::clamp(item, 0, MenuItemCount - 1);
+    MoveMouse(int(game.halfW), int(ItemY(item)));
 }
 
 void WakeSeagulls()
@@ -122,6 +142,9 @@ void FrontEnd()
 
         game.pointerX = float(MouseX());
         game.pointerY = float(MouseY());
+        MenuArrowKeys();
+        game.pointerX = float(MouseX());
+        game.pointerY = float(MouseY());
         for (int item = 0; item < MenuItemCount; item++)
             DrawImage(game.menuItemsImage, game.halfW, ItemY(item), itemFrames[item]);
         DrawImage(game.pointerImage, game.pointerX, game.pointerY, 0);
@@ -133,7 +156,7 @@ void FrontEnd()
         ScareSeagulls();
 
         // An item is chosen when the left button comes up over it, not when it goes down.
-        if (MouseReleased(1)) {
+        if (MouseReleased(1) || KeyHit(KeyEnter)) {
             if (PointerOver(NewGame)) {
                 PlayGame();
                 WhiteBackdrop();
@@ -171,6 +194,7 @@ void FrontEnd()
         DrawShadowText(0, game.H - 18, Concat("Version ", GameVersion), false, false);
         DrawDroppings();
         DrawClouds();
+        SoundKeys();
 
         Flip();
         WaitFrame();

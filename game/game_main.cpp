@@ -1,12 +1,14 @@
 // The game's whole life between the engine's entry and its shutdown: the mode, the window, the
 // seed, the assets, then the screens in their fixed order.
 #include "game/game_state.h"
+#include "game/player_settings.h"
 
 using namespace vx;
 
 void GameMain()
 {
-    SetGraphicMode(800, 600, 32, 1, 0);
+    LoadPlayerSettings();
+    SetGraphicMode(800, 600, 32, playerSettings.fullScreen ? 1 : 2, 0);
     SetPlayfield();
     SetWindowTitle(Concat("Marivole", GameVersion));
     SetWindowIcon(101);
@@ -14,6 +16,7 @@ void GameMain()
     // The engine's calendar: a headless run has a fixed one and so the same seed every time.
     SeedRnd(CalendarSeconds());
     LoadAssets();
+    ApplySoundSettings();
     SelectFont(game.gameFont);
     Intro();
     FrontEnd();

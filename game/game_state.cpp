@@ -103,6 +103,8 @@ void WaitFrame()
     if (frameWaitSkipped)
         return;
     float waited = 0.0f;
-    while (waited < FrameSeconds)
+    while (waited < FrameSeconds) {
         waited += float(ElapsedSeconds());
+        SleepMostOf(double(FrameSeconds - waited));
+    }
 }

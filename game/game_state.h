@@ -40,8 +40,9 @@ extern const char GameVersion[];                    // "1.7"
 // Windows virtual-key codes the game reads.
 constexpr int KeyBackspace = 8, KeyEnter = 13, KeyShift = 16, KeyEscape = 27, KeySpace = 32;
 constexpr int KeyEnd = 35, KeyHome = 36, KeyLeft = 37, KeyRight = 39, KeyDelete = 46;
-constexpr int KeyArrowUp = 38, KeyArrowDown = 40;
 constexpr int KeyP = 0x50, KeyR = 0x52, KeyF1 = 0x70, KeyF11 = 0x7A;
+constexpr int KeyUpArrow = 38, KeyDownArrow = 40, KeyM = 0x4D, KeyX = 0x58, KeyZ = 0x5A;
+constexpr int KeyPadPlus = 107, KeyPadMinus = 109, KeyPlus = 187, KeyMinus = 189;
 
 enum BrickKind : int32_t { Empty = 0, Plain = 1, Triple = 17, Cracked = 30, Strong = 31 };
 
@@ -298,7 +299,8 @@ void DemoMoveBall();
 //------------------------------------------------------------------------------------------------
 
 void SetPaddleWidth(int32_t delta);
-void ControlPaddle();                   // the per-frame mouse, bobbing, arrow keys and clamp
+void ControlPaddle();                   // the per-frame mouse, keys, bobbing, nudge keys and clamp
+float KeyboardSteering();               // this frame's steering by Left and Right, in pixels
 void BobPaddle();                       // paddleY on the waves
 void ClampPaddle();
 void DrawPaddle();

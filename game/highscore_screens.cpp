@@ -189,8 +189,8 @@ void HighscoreTable()
         float pointerX = float(MouseX()), pointerY = float(MouseY());
         if (anyGame && (MouseXSpeed() != 0 || MouseYSpeed() != 0) && RowUnder(pointerY) >= 0)
             selected = RowUnder(pointerY);
-        if (KeyHit(KeyArrowUp) && selected > 0) selected -= 1;
-        if (KeyHit(KeyArrowDown) && selected < HighscoreRows - 1) selected += 1;
+        if (KeyHit(KeyUpArrow) && selected > 0) selected -= 1;
+        if (KeyHit(KeyDownArrow) && selected < HighscoreRows - 1) selected += 1;
         if (anyGame) {
             SetDrawColour(255, 255, 255, 40);
             DrawRectangle(0, 50 * (selected + 1) - 4, int(game.W), 40, 1);

@@ -56,6 +56,9 @@ static void LoadSounds()
     game.seagull1Sound = LoadSoundFromPack("Sound\\seagull1.wav");
     game.seagull2Sound = LoadSoundFromPack("Sound\\seagull2.wav");
     game.seagullsSound = LoadSoundFromPack("Sound\\seagulls.wav");
+    // The sea and the birds behind everything: the player's ambience level.
+    SoundSetGroup(game.seagullsSound, 1);
+    SoundSetGroup(game.waveSound, 1);
     for (int i = 0; i < VoiceCount; i++)
         game.SeagullVoices[i] = LoadSoundFromPack(Concat(Concat("Sound\\seagull", Str(i % 2 + 1)), ".wav"));
     game.splatSound = LoadSoundFromPack("Sound\\splat.wav");

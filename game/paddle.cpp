@@ -36,9 +36,13 @@ void ClampPaddle()
 void ControlPaddle()
 {
     game.paddleX += MouseXSpeed() * (1 / game.paddleSlowdown);
+    float steered = KeyboardSteering();
+    if (steered != 0.0f)
+        game.paddleX += steered * (1 / game.paddleSlowdown);
     BobPaddle();
-    if (KeyDown(KeyLeft)) game.balls[0].angle += 0.5f;
-    if (KeyDown(KeyRight)) game.balls[0].angle -= 0.5f;
+    // The arrow keys steer the boat, so the nudge of the first ball's course has keys of its own.
+    if (KeyDown(KeyZ)) game.balls[0].angle += 0.5f;
+    if (KeyDown(KeyX)) game.balls[0].angle -= 0.5f;
     ClampPaddle();
 }
 

@@ -1,10 +1,14 @@
 // The frames of one level: the serve, the play loop in its painter's order, and the pause with
 // its frozen frame and magnified window around ball 0.
 #include "game/game_state.h"
+#include "game/player_settings.h"
 
 #include <algorithm>
 
 using namespace vx;
+
+// The pause screen's two targets while a level is played, so the serve can pause too.
+static int pauseZoomTarget, pauseSnapshotTarget;
 
 static void Screenshot()
 {
@@ -33,6 +37,7 @@ void Serve()
             return;
         DrawImage(game.backdropImage, 0, 0, 0);
         game.paddleX += MouseXSpeed();
+        game.paddleX += KeyboardSteering();
         ClampPaddle();
         BobPaddle();
         // Ball 0 rides on the deck: half the boat's height and half the ball's above its centre.
@@ -58,11 +63,15 @@ void Serve()
         DrawHud();
         if (game.framePhase % 60 < 30)
             DrawImage(game.serveHintImage, game.paddleX + float(PaddleWidth() / 2), game.paddleY, 0);
+        SoundKeys();
 
         game.framePhase = (game.framePhase + 1) % 720;
         Flip();
         if (KeyHit(KeyF11)) Screenshot();
         WaitFrame();
+        // A player who went to another window is not served to.
+        if (FocusLost() && pauseZoomTarget != 0)
+            PauseScreen(pauseZoomTarget, pauseSnapshotTarget);
         if (MouseReleased(2) || MouseReleased(1) || KeyHit(KeySpace) || KeyHit(KeyEscape)) {
             FlushMouse();
             return;
@@ -151,6 +160,7 @@ bool PlayFrame(PlayResult* result)
     DrawFog();
     DrawFogLights();
     DrawHud();
+    SoundKeys();
     Flip();
 
     if (game.lives == 0) {
@@ -169,9 +179,12 @@ PlayResult PlayLevel()
         return Quit;
     int zoomTarget = CreateTargetImage(320, 240);
     int snapshotTarget = CreateTargetImage(int(game.W), int(game.H));
+    pauseZoomTarget = zoomTarget;
+    pauseSnapshotTarget = snapshotTarget;
     PlayResult result = Cleared;
     FlushMouse();
     FlushKeys();
+    FocusLost();   // a focus lost in the menu is not a reason to pause this level
     for (Seagull& s : game.seagulls) s.state = Absent;
     Serve();
 
@@ -193,9 +206,12 @@ PlayResult PlayLevel()
         }
         if (KeyHit(KeyF11)) Screenshot();
         WaitFrame();
-        if (KeyHit(KeyF1) || KeyHit(KeyP))
+        // Losing the focus pauses, and only the player ends the pause.
+        bool lost = FocusLost() != 0;
+        if (lost || KeyHit(KeyF1) || KeyHit(KeyP))
             PauseScreen(zoomTarget, snapshotTarget);
     }
+    pauseZoomTarget = pauseSnapshotTarget = 0;
     FreeImage(zoomTarget);
     FreeImage(snapshotTarget);
     return result;

@@ -15,11 +15,11 @@ game=$(realpath "$1")
 if [[ ${2:-} != --inside ]]; then
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
-  mkdir "$work/game" "$work/shots"
+  mkdir "$work/game" "$work/shots" "$work/config"
   cp -r "$(dirname "$game")/data" "$work/game/"
   status=0
-  # The player's files (replays) stay in the scratch folder.
-  MARIVOLE_HOME="$work/home" SDL_AUDIODRIVER=dummy timeout 180 \
+  # The player's files (replays) and own settings (a mouse speed, a window) stay out of the test.
+  MARIVOLE_HOME="$work/home" SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" timeout 180 \
     xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$game" --inside "$work" || status=$?
   if [[ -n ${2:-} ]]; then
     mkdir -p "$2"

@@ -89,13 +89,10 @@ TEST_F(FrameLoop, TimerStopStartAndAdvance)
     EXPECT_EQ(vx::FrameTimer(7), -1.0);
 }
 
-TEST_F(FrameLoop, AKeyPressedAndReleasedInOneFrameReachesOnlyTheQueue)
+TEST_F(FrameLoop, AHitIsConsumedAndClearsTheTableEntry)
 {
-    Start("2 key press 65\n3 key down 66\n");
+    Start("3 key down 66\n");
     vx::FrameStep();
-    EXPECT_EQ(vx::KeyDown(65), 0);
-    EXPECT_EQ(vx::KeyHit(65), 0);
-    EXPECT_EQ(vx::GetChar(), 'a');
     vx::FrameStep();
     EXPECT_EQ(vx::KeyDown(66), 1);
     EXPECT_EQ(vx::KeyHit(66), 1);

@@ -358,11 +358,14 @@ TEST_F(Replays, EveryGameIsRecordedAndPlaysAgainExactly)
     EXPECT_NE(wrong.output.find("unknown option"), std::string::npos);
 }
 
-// Closed in the middle of play, the game is saved as by Escape and its replay ends the same way:
-// the close is part of what the game read.
-TEST_F(Replays, AGameClosedInPlayIsKeptAndPlaysToTheSameEnd)
+// Paused by the window losing the focus, then closed in the middle of play: the game is saved as
+// by Escape, and its replay pauses and ends the same way, because the focus and the close are
+// part of what the game read.
+TEST_F(Replays, AGamePausedByTheFocusAndClosedIsKeptAndPlaysToTheSameEnd)
 {
-    std::string script = ShortGame.substr(0, ShortGame.find("600 key down 27")) + "450 close\n";
+    std::string script = ShortGame.substr(0, ShortGame.find("300 mouse")) +
+                         "250 focus lost\n260 focus gained\n280 key down 80\n281 key up 80\n"
+                         "300 mouse 50 0\n450 close\n";
     Result game = Run({}, script);
     ASSERT_EQ(game.code, 0) << game.output;
     std::vector<fs::path> files = Recorded();

@@ -46,6 +46,7 @@ public:
     virtual bool IsPaused() = 0;
 
     uint8_t looping = 0;   // set by SoundSetLooping, never cleared
+    int buffer = 0;        // mixer buffer; 0 until loaded
 };
 
 // Paths containing ".wav", and paths containing none of the three endings.
@@ -63,7 +64,6 @@ public:
     bool IsPlaying() override;
     bool IsPaused() override;
 
-    int buffer = 0;       // mixer buffer; 0 until loaded
     uint8_t paused = 0;
 };
 
@@ -82,7 +82,6 @@ public:
     bool IsPlaying() override;
     bool IsPaused() override;
 
-    int buffer = 0;
     uint8_t paused = 0;
 };
 
@@ -104,7 +103,6 @@ public:
     bool IsPlaying() override;
     bool IsPaused() override;
 
-    int buffer = 0;
     VString fileName;
     int32_t state = NOTHING;
 };

@@ -10,6 +10,7 @@
 #include "engine/platform/audio/audio_out.h"
 #include "engine/vantrex.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -193,6 +194,24 @@ bool SoundIsPlaying(int handle)
 {
     Sound* sound = Lookup(handle);
     return sound && sound->IsPlaying();
+}
+
+void SoundSetGroup(int handle, int group)
+{
+    Sound* sound = Lookup(handle);
+    if (sound && sound->buffer)
+        plat::SetAudioGroup(sound->buffer, group);
+}
+
+void SetGroupVolume(int group, int percent)
+{
+    if (percent < 0)
+        percent = 0;
+    if (percent > 100)
+        percent = 100;
+    // Loudness is heard in decibels: a level of 50 is about half as loud, not half the amplitude.
+    float gain = percent == 0 ? 0.0f : float(std::pow(10.0, (percent - 100) / 50.0));
+    plat::SetAudioGroupGain(group, gain);
 }
 
 }  // namespace vx

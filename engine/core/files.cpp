@@ -587,6 +587,16 @@ void CreateFolder(const VString& path)
     mkdir(Resolve(path).c_str(), 0777);
 }
 
+void CreatePrivateFolder(const VString& path)
+{
+    std::string full = Resolve(path);
+    // Each missing parent too, as mkdir -p would; a component that exists is left as it is.
+    for (size_t slash = full.find('/', 1); slash != std::string::npos;
+         slash = full.find('/', slash + 1))
+        mkdir(full.substr(0, slash).c_str(), 0700);
+    mkdir(full.c_str(), 0700);
+}
+
 void DeleteFolder(const VString& path)
 {
     rmdir(Resolve(path).c_str());

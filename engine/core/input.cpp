@@ -23,6 +23,7 @@ static plat::ControllerInfo controllers[maxControllers];
 static plat::ControllerState controllerStates[maxControllers];
 static int controllerCount;
 static bool controllersListed;
+static uint32_t controllerListVersion;
 static uint8_t joyLatch;
 
 //------------------------------------------------------------------------------------------------
@@ -118,6 +119,7 @@ void RestoreInputState(const InputState& state)
 
 void OpenControllers()
 {
+    controllerListVersion = plat::ControllerListVersion();
     controllerCount = plat::Current().ListControllers(controllers, maxControllers);
     controllersListed = true;
     memset(controllerStates, 0, sizeof controllerStates);
@@ -131,6 +133,9 @@ void CloseControllers()
 
 void UpdateJoys()
 {
+    // Controllers plugged in or pulled out since the list was made.
+    if (controllersListed && controllerListVersion != plat::ControllerListVersion())
+        OpenControllers();
     for (int j = 0; j < controllerCount; j++) {
         plat::ControllerState state;
         if (plat::Current().ReadController(j, &state))

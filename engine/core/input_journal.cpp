@@ -29,6 +29,7 @@ enum Op : uint8_t {
     OpStart = 8,        // 32 bytes of held keys, pointer x, y, mouse x, y, wheel, wheel total, buttons, latch
     OpQuietFrames = 9,  // count (2..255): frames of OpMouseSame then OpFrameOn
     OpClose = 10,       // the player asked to stop (the window's close, a signal)
+    OpFocusLost = 11,   // the window lost the focus
 };
 
 struct Reading {
@@ -53,6 +54,7 @@ std::vector<uint8_t> played;        // the journal being played
 size_t readAt;
 int quietLeft;                      // quiet frames of the current run still to play
 bool ended;
+bool focusLost;                     // playing: the recorded window lost the focus, not yet asked
 bool closeSeen;                     // recording: the close is in the journal; playing: it was read
 InputState liveBefore;              // the input state playback took over, given back at the stop
 
@@ -195,6 +197,10 @@ StepResult NextFrame(Reader& r, int* quiet, Reading* last, bool apply, bool* clo
         }
         case OpClose:
             *close = true;
+            break;
+        case OpFocusLost:
+            if (apply)
+                focusLost = true;
             break;
         case OpMouseSame:
             if (apply)
@@ -380,6 +386,7 @@ int JournalPlay(const void* bytes, int size)
     frames = 0;
     ended = false;
     closeSeen = false;
+    focusLost = false;
     memset(liveKeys, 0, sizeof liveKeys);
     memset(liveHits, 0, sizeof liveHits);
     liveSeen = false;
@@ -412,6 +419,19 @@ void JournalStop()
     mode = Off;
     played.clear();
     played.shrink_to_fit();
+}
+
+void JournalFocusLost()
+{
+    if (mode == Recording)
+        NoteEntry({OpFocusLost});
+}
+
+int JournalTakeFocusLost()
+{
+    int lost = focusLost ? 1 : 0;
+    focusLost = false;
+    return lost;
 }
 
 bool JournalCloseRequested()

@@ -4,6 +4,8 @@
 #include "engine/platform/platform.h"
 #include "engine/vantrex.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace vx {
@@ -90,10 +92,25 @@ void CountFrame()
     frameCounter++;
 }
 
+// With VANTREX_FPS_LOG naming a file, every second's frame count is added to it as a line: the
+// pacing benchmark reads a real game's frame rate from outside.
+static void LogFramesPerSecond(int frames)
+{
+    static FILE* log = [] {
+        const char* path = getenv("VANTREX_FPS_LOG");
+        return path && *path ? fopen(path, "a") : nullptr;
+    }();
+    if (log) {
+        fprintf(log, "%d\n", frames);
+        fflush(log);
+    }
+}
+
 void SecondTick()
 {
     framesPerSecond = frameCounter;
     frameCounter = 0;
+    LogFramesPerSecond(framesPerSecond);
 }
 
 int FramesPerSecond()
@@ -136,6 +153,19 @@ VString CurrentDate()
 VString CurrentTime()
 {
     return FormatNow("%H:%M:%S", false);
+}
+
+}  // namespace vx
+
+namespace vx {
+
+void SleepMostOf(double seconds)
+{
+    // The backend wakes early enough for the caller's spin on the counter to end the wait on
+    // time; a virtual clock does not sleep at all.
+    if (!(seconds > 0.0) || seconds > 1.0)
+        return;
+    plat::Current().Rest(uint64_t(seconds * 1e9));
 }
 
 }  // namespace vx

@@ -21,6 +21,7 @@ static uint8_t restoreFlag;
 // Set when the quit message is taken and kept for the rest of the window's life: the player who
 // closed the window wants the program to stop, not just the screen that happened to be running.
 static bool closeRequested;
+static uint8_t focusLostLatch;
 
 struct IconResource {
     int number;
@@ -71,6 +72,11 @@ int WindowProc(const plat::Message& msg)
     case plat::WM_ACTIVATE: {
         uint32_t state = msg.wParam & 0xFFFF;
         bool minimised = (msg.wParam >> 16) != 0;
+        // The game's focus is the recorded player's while a journal plays, not the viewer's.
+        if (state == 0 && !JournalPlaying()) {
+            focusLostLatch = 1;
+            JournalFocusLost();
+        }
         if (state == 1 || state == 2)
             activeFlag = 1;
         else if (state == 0 && minimised) {
@@ -175,6 +181,15 @@ void SetWindowIconFile(const VString& path)
                 picture.argb[size_t(y * picture.height / size) * picture.width + x * picture.width / size];
     if (windowOpen)
         plat::Current().SetIcon(icon, size, size);
+}
+
+int FocusLost()
+{
+    if (JournalPlaying())
+        return JournalTakeFocusLost();
+    int lost = focusLostLatch;
+    focusLostLatch = 0;
+    return lost;
 }
 
 void HidePointer()

@@ -12,6 +12,17 @@ namespace plat {
 extern const Backend sdlBackend;
 
 static const Backend* current = nullptr;
+static bool vsyncWanted = true;
+
+void SetVsync(bool on)
+{
+    vsyncWanted = on;
+}
+
+bool VsyncWanted()
+{
+    return vsyncWanted;
+}
 
 void SelectBackend(const Backend* backend)
 {

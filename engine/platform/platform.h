@@ -121,10 +121,20 @@ struct Backend {
     // Names of the output devices (at most max, each cut to 127 bytes and zero-terminated);
     // returns the count.
     int (*ListAudioDevices)(char names[][128], int max);
+
+    // Sleeps for most of the given time on a real clock, to spare the processor while a frame
+    // waits out its time: it wakes early by about as much as its sleeps have lately overslept,
+    // so a caller that spins on the counter for the rest still ends the wait on time. A virtual
+    // clock does not move: its waits cost nothing, and its runs must come out the same however
+    // they are paced.
+    void (*Rest)(uint64_t nanoseconds);
 };
 
 // The backend of this process: headless when VANTREX_HEADLESS is set, else the SDL one.
 const Backend& Current();
+
+// Moves on whenever a controller is plugged in or pulled out, so the engine lists them again.
+uint32_t ControllerListVersion();
 
 //------------------------------------------------------------------------------------------------
 // The message queue of the window (shared by every backend)
@@ -150,6 +160,18 @@ void AttachWindowDevice(Device* device);
 // turns it into the window's close message.
 void WatchStopSignals();
 bool TakeStopSignal();
+
+//------------------------------------------------------------------------------------------------
+// The player's choices for input and display (every backend honours them)
+//------------------------------------------------------------------------------------------------
+
+// Factor on relative mouse movement, for the reading and for a pointer that a relative-mode
+// window moves itself; 1 leaves movement as it is. Values outside 0 < factor <= 100 are ignored.
+void SetMouseSensitivity(float factor);
+float MouseSensitivity();
+// Whether windows opened from now on wait for the display's refresh when they present.
+void SetVsync(bool on);
+bool VsyncWanted();
 
 //------------------------------------------------------------------------------------------------
 // Files and folders (POSIX underneath)

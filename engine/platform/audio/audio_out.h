@@ -94,6 +94,13 @@ int32_t SetAudioVolume(int id, int32_t volume);
 int32_t SetAudioPan(int id, int32_t pan);
 // Playback rate in hertz (kAudioMinRate .. kAudioMaxRate), or 0 for the format's own rate.
 int32_t SetAudioFrequency(int id, uint32_t hertz);
+// Puts a buffer in a volume group (0 .. kAudioGroups - 1), whose gain scales it on top of its own
+// volume: the player's effects and ambience levels.
+constexpr int kAudioGroups = 2;
+int32_t SetAudioGroup(int id, int group);
+// Gain of a group, 0.0 (silent) .. 1.0 (as the buffers' own volumes say); every buffer of the
+// group follows at once.
+void SetAudioGroupGain(int group, float gain);
 // The buffer's format and size in bytes; false for an unknown id.
 bool GetAudioBufferInfo(int id, AudioFormat* format, uint32_t* size);
 

@@ -35,12 +35,14 @@ struct Voice {
     int32_t volume;           // hundredths of a decibel
     int32_t pan;
     uint32_t frequency;       // 0: the format's rate
+    int group;                // volume group
     float gainLeft, gainRight;
 };
 
 std::mutex voiceLock;
 std::vector<std::unique_ptr<Voice>> voices;   // id = index + 1; a released slot is empty
 bool deviceOpen;
+float groupGains[kAudioGroups] = {1.0f, 1.0f};
 
 // Gain of an attenuation in hundredths of a decibel; the bottom of the range is silence.
 float Attenuation(int32_t hundredthsDb)
@@ -52,7 +54,7 @@ float Attenuation(int32_t hundredthsDb)
 
 void UpdateGains(Voice* v)
 {
-    float gain = Attenuation(v->volume);
+    float gain = Attenuation(v->volume) * groupGains[v->group];
     v->gainLeft = gain * (v->pan > 0 ? Attenuation(-v->pan) : 1.0f);
     v->gainRight = gain * (v->pan < 0 ? Attenuation(v->pan) : 1.0f);
 }
@@ -297,6 +299,30 @@ int32_t SetAudioFrequency(int id, uint32_t hertz)
         return AUDIO_INVALIDPARAM;
     v->frequency = hertz;
     return AUDIO_OK;
+}
+
+int32_t SetAudioGroup(int id, int group)
+{
+    std::lock_guard<std::mutex> hold(voiceLock);
+    Voice* v = Find(id);
+    if (!v)
+        return AUDIO_FAIL;
+    if (group < 0 || group >= kAudioGroups)
+        return AUDIO_INVALIDPARAM;
+    v->group = group;
+    UpdateGains(v);
+    return AUDIO_OK;
+}
+
+void SetAudioGroupGain(int group, float gain)
+{
+    if (group < 0 || group >= kAudioGroups || !(gain >= 0.0f))
+        return;
+    std::lock_guard<std::mutex> hold(voiceLock);
+    groupGains[group] = std::min(gain, 1.0f);
+    for (const std::unique_ptr<Voice>& v : voices)
+        if (v && v->group == group)
+            UpdateGains(v.get());
 }
 
 bool GetAudioBufferInfo(int id, AudioFormat* format, uint32_t* size)

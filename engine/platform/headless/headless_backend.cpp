@@ -3,6 +3,7 @@
 // and presented frames are kept for inspection instead of shown.
 #include "engine/platform/headless/headless.h"
 #include "engine/platform/audio/audio_out.h"
+#include "engine/platform/input_shaping.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,9 +19,33 @@ static const int64_t defaultCalendarStart = 1110196800;
 struct ScriptEvent {
     uint32_t frame;
     enum Kind { KEY_DOWN, KEY_UP, KEY_PRESS, MOUSE, POINTER, BUTTON_DOWN, BUTTON_UP, CLOSE,
-                MINIMISE, RESTORE, END } kind;
+                MINIMISE, RESTORE, FOCUS_LOST, FOCUS_GAINED, PAD_CONNECT, PAD_DISCONNECT,
+                PAD_BUTTON_DOWN, PAD_BUTTON_UP, PAD_AXIS, END } kind;
     int a, b, c;
 };
+
+// A scripted gamepad, also listed for the engine's joystick queries.
+struct HeadlessPad {
+    int number;              // as the script names it
+    bool buttons[PAD_BUTTON_COUNT];
+    int axes[PAD_AXIS_COUNT];
+};
+
+static const char* const padButtonNames[PAD_BUTTON_COUNT] = {
+    "a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick", "leftshoulder",
+    "rightshoulder", "dpup", "dpdown", "dpleft", "dpright",
+};
+static const char* const padAxisNames[PAD_AXIS_COUNT] = {
+    "leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger",
+};
+
+static int FindName(const char* const* names, int count, const std::string& word)
+{
+    for (int i = 0; i < count; i++)
+        if (word == names[i])
+            return i;
+    return -1;
+}
 
 static struct {
     std::vector<ScriptEvent> events;
@@ -38,7 +63,10 @@ static struct {
     bool pointerShown;
     std::string title;
     int iconWidth;               // width of the icon last set, 0 for none
-    MouseReading mouse;          // movement gathered since the last reading, buttons held
+    MouseReading mouse;          // movement gathered since the last reading
+    std::vector<HeadlessPad> pads;   // in the order they were connected
+    bool motionFrameSeen;
+    uint32_t motionFrame;        // the last frame step whose pad movement was taken
 
     std::vector<DisplayMode> modes;
     bool noAudioDevice;          // the next OpenAudio finds no device
@@ -98,6 +126,45 @@ static bool ParseLine(const std::string& line, ScriptEvent* event, std::string* 
             return false;
         }
         event->kind = word == "down" ? ScriptEvent::BUTTON_DOWN : ScriptEvent::BUTTON_UP;
+    } else if (command == "pad") {
+        if (!(in >> event->a >> word) || event->a < 0 || event->a > 15) {
+            *error = "expected: pad 0..15 connect|disconnect|button|axis ...";
+            return false;
+        }
+        if (word == "connect") {
+            event->kind = ScriptEvent::PAD_CONNECT;
+        } else if (word == "disconnect") {
+            event->kind = ScriptEvent::PAD_DISCONNECT;
+        } else if (word == "button") {
+            std::string name, state;
+            if (!(in >> name >> state) ||
+                (event->b = FindName(padButtonNames, PAD_BUTTON_COUNT, name)) < 0 ||
+                (state != "down" && state != "up")) {
+                *error = "expected: pad N button a|b|x|y|back|guide|start|leftstick|rightstick|"
+                         "leftshoulder|rightshoulder|dpup|dpdown|dpleft|dpright down|up";
+                return false;
+            }
+            event->kind = state == "down" ? ScriptEvent::PAD_BUTTON_DOWN : ScriptEvent::PAD_BUTTON_UP;
+        } else if (word == "axis") {
+            std::string name;
+            if (!(in >> name >> event->c) ||
+                (event->b = FindName(padAxisNames, PAD_AXIS_COUNT, name)) < 0 ||
+                event->c < -32768 || event->c > 32767) {
+                *error = "expected: pad N axis leftx|lefty|rightx|righty|lefttrigger|righttrigger "
+                         "-32768..32767";
+                return false;
+            }
+            event->kind = ScriptEvent::PAD_AXIS;
+        } else {
+            *error = "expected: pad N connect|disconnect|button|axis";
+            return false;
+        }
+    } else if (command == "focus") {
+        if (!(in >> word) || (word != "lost" && word != "gained")) {
+            *error = "expected: focus lost|gained";
+            return false;
+        }
+        event->kind = word == "lost" ? ScriptEvent::FOCUS_LOST : ScriptEvent::FOCUS_GAINED;
     } else if (command == "close") {
         event->kind = ScriptEvent::CLOSE;
     } else if (command == "minimise") {
@@ -161,32 +228,92 @@ static bool LoadScript(const std::string& script, std::string* error)
     return true;
 }
 
+static HeadlessPad* FindPad(int number)
+{
+    for (HeadlessPad& pad : hl.pads)
+        if (pad.number == number)
+            return &pad;
+    return nullptr;
+}
+
+static void DeliverPad(const ScriptEvent& event)
+{
+    HeadlessPad* pad = FindPad(event.a);
+    switch (event.kind) {
+    case ScriptEvent::PAD_CONNECT:
+        if (!pad) {
+            hl.pads.push_back({event.a, {}, {}});
+            ControllersChanged();
+        }
+        break;
+    case ScriptEvent::PAD_DISCONNECT:
+        if (pad) {
+            hl.pads.erase(hl.pads.begin() + (pad - hl.pads.data()));
+            PadRemoved(event.a);
+            ControllersChanged();
+        }
+        break;
+    case ScriptEvent::PAD_BUTTON_DOWN:
+    case ScriptEvent::PAD_BUTTON_UP: {
+        // A pad that was never connected says nothing, as a real one would.
+        if (!pad)
+            break;
+        bool down = event.kind == ScriptEvent::PAD_BUTTON_DOWN;
+        pad->buttons[event.b] = down;
+        PadButtonEvent(event.a, event.b, down);
+        break;
+    }
+    case ScriptEvent::PAD_AXIS:
+        if (!pad)
+            break;
+        pad->axes[event.b] = event.c;
+        PadAxisEvent(event.a, event.b, event.c);
+        break;
+    default:
+        break;
+    }
+}
+
 static void Deliver(const ScriptEvent& event)
 {
     switch (event.kind) {
     case ScriptEvent::KEY_DOWN:
-        PostMessage({WM_KEYDOWN, uint32_t(event.a), 0});
+        PostKeyMessage(true, uint8_t(event.a), 1);
         break;
     case ScriptEvent::KEY_UP:
-        PostMessage({WM_KEYUP, uint32_t(event.a), 0});
+        PostKeyMessage(false, uint8_t(event.a), 0xC0000001u);
         break;
     case ScriptEvent::KEY_PRESS:
-        PostMessage({WM_KEYDOWN, uint32_t(event.a), 0});
-        PostMessage({WM_KEYUP, uint32_t(event.a), 0});
+        PostKeyMessage(true, uint8_t(event.a), 1);
+        PostKeyMessage(false, uint8_t(event.a), 0xC0000001u);
         break;
     case ScriptEvent::MOUSE:
         hl.mouse.x += event.a;
         hl.mouse.y += event.b;
         hl.mouse.wheel += event.c;
         break;
+    case ScriptEvent::PAD_CONNECT:
+    case ScriptEvent::PAD_DISCONNECT:
+    case ScriptEvent::PAD_BUTTON_DOWN:
+    case ScriptEvent::PAD_BUTTON_UP:
+    case ScriptEvent::PAD_AXIS:
+        DeliverPad(event);
+        break;
+    case ScriptEvent::FOCUS_LOST:
+        ReleaseButtons(FROM_MOUSE);
+        PostMessage({WM_ACTIVATE, 0, 0});
+        break;
+    case ScriptEvent::FOCUS_GAINED:
+        PostMessage({WM_ACTIVATE, 1, 0});
+        break;
     case ScriptEvent::POINTER:
         PostMessage({WM_MOUSEMOVE, 0, uint32_t(event.a) | (uint32_t(event.b) << 16)});
         break;
     case ScriptEvent::BUTTON_DOWN:
-        hl.mouse.buttons[event.a] = 0x80;
+        ButtonEvent(event.a, true, FROM_MOUSE);
         break;
     case ScriptEvent::BUTTON_UP:
-        hl.mouse.buttons[event.a] = 0;
+        ButtonEvent(event.a, false, FROM_MOUSE);
         break;
     case ScriptEvent::CLOSE:
         PostMessage({WM_CLOSE, 0, 0});
@@ -372,12 +499,22 @@ static void HeadlessPollEvents(uint32_t engineFrame)
         hl.firstFrame = engineFrame;
     }
     uint32_t frame = engineFrame - hl.firstFrame + 1;
+    BeginFrameEvents(engineFrame);
     // While minimised no frame can pass, so the script skips ahead to its next frame: that is
     // what the user does next.
     if (hl.minimised && hl.next < hl.events.size() && hl.events[hl.next].frame > frame)
         frame = hl.events[hl.next].frame;
     while (hl.next < hl.events.size() && hl.events[hl.next].frame <= frame)
         Deliver(hl.events[hl.next++]);
+    // The sticks move the mouse once per frame step, as the frame's events left them.
+    if (!hl.motionFrameSeen || hl.motionFrame != engineFrame) {
+        hl.motionFrameSeen = true;
+        hl.motionFrame = engineFrame;
+        int dx, dy;
+        TakePadMotion(&dx, &dy);
+        hl.mouse.x += dx;
+        hl.mouse.y += dy;
+    }
 
     if (hl.next == hl.events.size() && frame >= hl.endFrame) {
         if (hl.minimised)
@@ -398,19 +535,63 @@ static void HeadlessPollEvents(uint32_t engineFrame)
 
 static bool HeadlessReadMouse(MouseReading* reading)
 {
+    int64_t dx = hl.mouse.x, dy = hl.mouse.y;
+    ScaleMouseMotion(0, &dx, &dy);
     *reading = hl.mouse;
+    reading->x = int32_t(dx);
+    reading->y = int32_t(dy);
+    TakeButtons(reading->buttons);
     hl.mouse.x = hl.mouse.y = hl.mouse.wheel = 0;
     return true;
 }
 
-static int HeadlessListControllers(ControllerInfo*, int)
+static int HeadlessListControllers(ControllerInfo* list, int max)
 {
-    return 0;
+    int count = 0;
+    for (const HeadlessPad& pad : hl.pads) {
+        if (count >= max)
+            break;
+        snprintf(list[count].name, sizeof list[count].name, "Headless pad %d", pad.number);
+        list[count].deviceType = 0x15;
+        count++;
+    }
+    return count;
 }
 
-static bool HeadlessReadController(int, ControllerState*)
+// The hat's angle of each d-pad combination (up 1, right 2, down 4, left 8).
+static uint32_t HatAngle(const HeadlessPad& pad)
 {
-    return false;
+    static const uint32_t angles[16] = {
+        0xFFFFFFFFu, 0, 9000, 4500, 18000, 0xFFFFFFFFu, 13500, 0xFFFFFFFFu,
+        27000, 31500, 0xFFFFFFFFu, 0xFFFFFFFFu, 22500, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
+    };
+    int bits = (pad.buttons[PAD_DPAD_UP] ? 1 : 0) | (pad.buttons[PAD_DPAD_RIGHT] ? 2 : 0) |
+               (pad.buttons[PAD_DPAD_DOWN] ? 4 : 0) | (pad.buttons[PAD_DPAD_LEFT] ? 8 : 0);
+    return angles[bits];
+}
+
+static bool HeadlessReadController(int i, ControllerState* state)
+{
+    if (i < 0 || size_t(i) >= hl.pads.size())
+        return false;
+    const HeadlessPad& pad = hl.pads[size_t(i)];
+    *state = {};
+    state->x = pad.axes[PAD_LEFTX] + 32768;
+    state->y = pad.axes[PAD_LEFTY] + 32768;
+    state->z = pad.axes[PAD_TRIGGERLEFT] + 32768;
+    state->rx = pad.axes[PAD_RIGHTX] + 32768;
+    state->ry = pad.axes[PAD_RIGHTY] + 32768;
+    state->rz = pad.axes[PAD_TRIGGERRIGHT] + 32768;
+    state->slider[0] = state->slider[1] = 32767;
+    state->pov[0] = HatAngle(pad);
+    state->pov[1] = state->pov[2] = state->pov[3] = 0xFFFFFFFFu;
+    for (int b = 0; b < PAD_BUTTON_COUNT; b++)
+        state->buttons[b] = pad.buttons[b] ? 0x80 : 0;
+    return true;
+}
+
+static void HeadlessRest(uint64_t)
+{
 }
 
 static void HeadlessPresent(const uint32_t* pixels, int width, int height, int pitch)
@@ -462,6 +643,7 @@ extern const Backend headlessBackend = {
     HeadlessOpenAudio,
     HeadlessCloseAudio,
     HeadlessListAudioDevices,
+    HeadlessRest,
 };
 
 //------------------------------------------------------------------------------------------------
@@ -483,6 +665,10 @@ bool StartHeadless(const std::string& script, std::string* error)
         {1280, 720, 60, 22}, {1920, 1080, 60, 22}, {800, 600, 60, 23},
     };
     ClearMessages();
+    ResetKeyTaps();
+    ResetButtons();
+    ResetPads();
+    ResetMouseScale();
     if (!LoadScript(script, error))
         return false;
     SelectBackend(&headlessBackend);

@@ -8,6 +8,7 @@
 // sees is then kept here from the relative motion. Mouse and controller reading are in
 // sdl_input.cpp, the key map in sdl_keymap.cpp.
 #include "engine/platform/audio/audio_out.h"
+#include "engine/platform/input_shaping.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/sdl/sdl_input.h"
 #include "engine/platform/sdl/sdl_keymap.h"
@@ -55,6 +56,26 @@ static void SdlSleep(uint32_t milliseconds)
     }
 }
 
+static void SdlRest(uint64_t nanoseconds)
+{
+    // How late the sleeps have woken lately (a running mean, in nanoseconds). An idle machine
+    // wakes within a few tens of microseconds; a busy one later, and the margin grows with it,
+    // though never past where the spin would cost more than the sleep saves.
+    static double oversleep = 100000.0;
+    const double margin = std::min(2.0 * oversleep + 100000.0, 1500000.0);
+    if (double(nanoseconds) <= margin)
+        return;
+    uint64_t asked = nanoseconds - uint64_t(margin);
+    uint64_t start = SdlCounterNow();
+    timespec ts;
+    ts.tv_sec = time_t(asked / 1000000000ull);
+    ts.tv_nsec = long(asked % 1000000000ull);
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+    double late = double(SdlCounterNow() - start) - double(asked);
+    oversleep += (std::clamp(late, 0.0, 2000000.0) - oversleep) / 16.0;
+}
+
 static int64_t SdlCalendarTime()
 {
     return int64_t(time(nullptr));
@@ -67,7 +88,7 @@ static int64_t SdlCalendarTime()
 namespace {
 
 bool videoStarted;              // this backend holds SDL's video subsystem
-bool joystickStarted;           // ... and its joystick subsystem
+bool controllersStarted;        // ... and its game controller (and joystick) subsystem
 
 SDL_Window* window;
 SDL_Renderer* renderer;
@@ -76,6 +97,7 @@ int clientWidth, clientHeight;  // the engine's frame size: the client space of 
 bool fullScreen;
 bool relativeMouse;             // SDL's relative mode is on (full screen, pointer hidden)
 bool minimised;
+bool focused = true;            // the window has the keyboard and mouse focus
 
 bool pointerVisible = true;     // kept across windows, as the engine may hide it at any time
 int pointerX, pointerY;         // the client position last reported (or set by WarpPointer)
@@ -149,7 +171,8 @@ void ApplyPointerMode()
 {
     if (!window)
         return;
-    bool wantRelative = fullScreen && !pointerVisible;
+    // Without the focus the mouse belongs to whatever the player went to.
+    bool wantRelative = fullScreen && !pointerVisible && focused;
     if (wantRelative != relativeMouse) {
         if (wantRelative) {
             relativeMouse = SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
@@ -178,17 +201,25 @@ void DestroyWindowParts()
     window = nullptr;
     clientWidth = clientHeight = 0;
     minimised = false;
+    focused = true;
     warpPending = false;
 }
 
 bool CreateFrameTexture()
 {
-    frameTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+    // The frame's alpha is never shown: taken as XRGB it is what windows hold, and the processor
+    // copies it without converting.
+    frameTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888,
                                      SDL_TEXTUREACCESS_STREAMING, clientWidth, clientHeight);
     if (!frameTexture)
         return false;
     // The frame's alpha is whatever the engine last cleared with; it must not show through.
     SDL_SetTextureBlendMode(frameTexture, SDL_BLENDMODE_NONE);
+    // Smooth scaling done by the processor costs more than all of a frame's drawing; without a
+    // graphics card the frame is scaled to the nearest pixel.
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+        SDL_SetTextureScaleMode(frameTexture, SDL_ScaleModeNearest);
     return true;
 }
 
@@ -203,11 +234,11 @@ static void SdlCloseWindow()
     DestroyWindowParts();
     sdl::CloseControllers();
     sdl::ResetMouse();
-    if (joystickStarted)
-        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    if (controllersStarted)
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (videoStarted)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    joystickStarted = videoStarted = false;
+    controllersStarted = videoStarted = false;
 }
 
 static bool SdlOpenWindow(int width, int height, bool full, const char* title)
@@ -222,8 +253,11 @@ static bool SdlOpenWindow(int width, int height, bool full, const char* title)
     // Controllers are optional: without joystick support the game still plays. They are read
     // whether or not the window has the focus, as the engine's controller devices always were.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    if (!joystickStarted)
-        joystickStarted = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+    if (!controllersStarted) {
+        controllersStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        if (controllersStarted)
+            sdl::AttachPresentControllers();
+    }
 
     // The close box must reach the engine as one close, not also as a quit of SDL's own.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -250,7 +284,8 @@ static bool SdlOpenWindow(int width, int height, bool full, const char* title)
         DestroyWindowParts();
         return false;
     }
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED |
+                                                  (VsyncWanted() ? SDL_RENDERER_PRESENTVSYNC : 0));
     if (!renderer)
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer || SDL_RenderSetLogicalSize(renderer, width, height) != 0 ||
@@ -299,7 +334,11 @@ static void SdlPresent(const uint32_t* pixels, int width, int height, int pitch)
     if (pitch < area.w * 4)
         return;
     SDL_UpdateTexture(frameTexture, &area, pixels, pitch);
-    SDL_RenderClear(renderer);
+    // Only the letterbox bars need clearing: a frame of the output's shape covers everything.
+    int outputWidth = 0, outputHeight = 0;
+    if (SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight) != 0 ||
+        int64_t(outputWidth) * clientHeight != int64_t(outputHeight) * clientWidth)
+        SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, frameTexture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
 }
@@ -359,9 +398,9 @@ void TakeKey(const SDL_KeyboardEvent& key)
     // lParam as Windows fills it: repeat count 1, bit 30 when the key was already down, bit 31
     // on release.
     if (key.type == SDL_KEYDOWN)
-        Post(WM_KEYDOWN, code, key.repeat ? 0x40000001u : 1u);
+        PostKeyMessage(true, code, key.repeat ? 0x40000001u : 1u);
     else
-        Post(WM_KEYUP, code, 0xC0000001u);
+        PostKeyMessage(false, code, 0xC0000001u);
 }
 
 void TakeMotion(const SDL_Event& event)
@@ -371,9 +410,11 @@ void TakeMotion(const SDL_Event& event)
         warpPending = false;
     else
         sdl::TakeMouseEvent(event);
-    if (relativeMouse)
-        MovePointer(pointerX + motion.xrel, pointerY + motion.yrel);
-    else
+    if (relativeMouse) {
+        int64_t dx = motion.xrel, dy = motion.yrel;
+        ScaleMouseMotion(1, &dx, &dy);
+        MovePointer(pointerX + int(dx), pointerY + int(dy));
+    } else
         MovePointer(motion.x, motion.y);
 }
 
@@ -411,6 +452,8 @@ void TakeWindowEvent(const SDL_WindowEvent& event, bool& closePosted)
             ComeBack();
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+        focused = true;
+        ApplyPointerMode();
         if (minimised)
             ComeBack();
         else
@@ -419,6 +462,11 @@ void TakeWindowEvent(const SDL_WindowEvent& event, bool& closePosted)
     case SDL_WINDOWEVENT_FOCUS_LOST:
         // Buttons released elsewhere never come back as events.
         sdl::ReleaseMouseButtons();
+        focused = false;
+        if (relativeMouse) {
+            SDL_SetRelativeMouseMode(SDL_FALSE);
+            relativeMouse = false;
+        }
         if (!minimised)
             Post(WM_ACTIVATE, 0, 0);
         break;
@@ -429,10 +477,28 @@ void TakeWindowEvent(const SDL_WindowEvent& event, bool& closePosted)
 
 }  // namespace
 
-static void SdlPollEvents(uint32_t)
+// The sticks move the mouse once per frame step, and the pointer with it.
+static void TakeStickMotion(uint32_t frame)
+{
+    static bool seen;
+    static uint32_t lastFrame;
+    if (seen && frame == lastFrame)
+        return;
+    seen = true;
+    lastFrame = frame;
+    int dx, dy;
+    TakePadMotion(&dx, &dy);
+    if (dx == 0 && dy == 0)
+        return;
+    sdl::AddMouseMotion(dx, dy);
+    MovePointer(pointerX + dx, pointerY + dy);
+}
+
+static void SdlPollEvents(uint32_t frame)
 {
     if (!window)
         return;
+    BeginFrameEvents(frame);
     bool closePosted = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -457,6 +523,13 @@ static void SdlPollEvents(uint32_t)
         case SDL_MOUSEBUTTONUP:
             sdl::TakeMouseEvent(event);
             break;
+        case SDL_JOYDEVICEADDED:
+        case SDL_JOYDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            sdl::TakeControllerEvent(event);
+            break;
         case SDL_RENDER_DEVICE_RESET:
             // The renderer lost its textures; the next Present fills a new one.
             if (frameTexture)
@@ -470,6 +543,7 @@ static void SdlPollEvents(uint32_t)
     }
     // The echo of a warp arrives with the next batch of events or not at all.
     warpPending = false;
+    TakeStickMotion(frame);
 }
 
 static bool SdlReadMouse(MouseReading* reading)
@@ -650,6 +724,7 @@ extern const Backend sdlBackend = {
     SdlOpenAudio,
     SdlCloseAudio,
     SdlListAudioDevices,
+    SdlRest,
 };
 
 }  // namespace plat

@@ -2,9 +2,13 @@
 //
 // The engine reads the mouse the way a DirectInput device reports it: movement and wheel since
 // the previous reading, and the buttons held at the moment of reading. Here the event loop
-// counts SDL's mouse events between two readings. Controllers go through SDL's joystick API,
-// and their values are put into the ranges the engine's joystick queries expect.
+// counts SDL's mouse events between two readings; a click that comes and goes between two
+// readings is still reported once (taps.cpp). Controllers come and go with SDL's device events;
+// those SDL knows a gamepad layout for are opened as game controllers, whose buttons and left
+// stick also play the game (pads.cpp). For the engine's joystick queries every controller is
+// read as a joystick, its values put into the ranges those queries expect.
 #include "engine/platform/sdl/sdl_input.h"
+#include "engine/platform/input_shaping.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,8 +25,6 @@ namespace {
 // Counted since the previous reading; 64 bits so that a long wait between readings cannot
 // overflow before the reading clamps it.
 int64_t countedX, countedY, countedWheel;
-// Bit i set while engine button i is held.
-uint8_t heldButtons;
 
 // Engine button slot of each SDL button number (left 0, right 1, middle 2, then the two side
 // buttons); -1 for numbers the engine has no slot for.
@@ -65,10 +67,7 @@ void TakeMouseEvent(const SDL_Event& event)
         int slot = ButtonSlot(event.button.button);
         if (slot < 0)
             break;
-        if (event.type == SDL_MOUSEBUTTONDOWN)
-            heldButtons = uint8_t(heldButtons | (1u << slot));
-        else
-            heldButtons = uint8_t(heldButtons & ~(1u << slot));
+        ButtonEvent(slot, event.type == SDL_MOUSEBUTTONDOWN, FROM_MOUSE);
         break;
     }
     default:
@@ -76,24 +75,32 @@ void TakeMouseEvent(const SDL_Event& event)
     }
 }
 
+void AddMouseMotion(int dx, int dy)
+{
+    countedX += dx;
+    countedY += dy;
+}
+
 void ReleaseMouseButtons()
 {
-    heldButtons = 0;
+    ReleaseButtons(FROM_MOUSE);
 }
 
 void ResetMouse()
 {
     countedX = countedY = countedWheel = 0;
-    heldButtons = 0;
+    ResetButtons();
+    ResetKeyTaps();
+    ResetMouseScale();
 }
 
 void ReadMouse(MouseReading* reading)
 {
+    ScaleMouseMotion(0, &countedX, &countedY);
     reading->x = Clamp32(countedX);
     reading->y = Clamp32(countedY);
     reading->wheel = Clamp32(countedWheel);
-    for (int i = 0; i < 8; i++)
-        reading->buttons[i] = (heldButtons >> i) & 1 ? 0x80 : 0;
+    TakeButtons(reading->buttons);
     countedX = countedY = countedWheel = 0;
 }
 
@@ -103,7 +110,13 @@ void ReadMouse(MouseReading* reading)
 
 namespace {
 
-std::vector<SDL_Joystick*> joysticks;
+struct Controller {
+    SDL_JoystickID id;
+    SDL_Joystick* joystick;          // always; owned by controller when there is one
+    SDL_GameController* controller;  // null when SDL knows no gamepad layout for the device
+};
+
+std::vector<Controller> controllers;   // in the order they were attached
 
 // DirectInput 8 device type bytes, which the engine's JoyType compares against.
 uint8_t DeviceType(SDL_JoystickType type)
@@ -135,39 +148,113 @@ constexpr uint32_t kHatAngle[16] = {
     22500,       kHatCentred, kHatCentred, kHatCentred,  // DL, UDL, RDL, URDL
 };
 
+void Close(const Controller& c)
+{
+    PadRemoved(int(c.id));
+    if (c.controller)
+        SDL_GameControllerClose(c.controller);
+    else
+        SDL_JoystickClose(c.joystick);
+}
+
 }  // namespace
+
+void AttachController(int deviceIndex)
+{
+    SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    for (const Controller& c : controllers)
+        if (c.id == id)
+            return;
+    Controller c = {};
+    if (SDL_IsGameController(deviceIndex)) {
+        c.controller = SDL_GameControllerOpen(deviceIndex);
+        if (c.controller)
+            c.joystick = SDL_GameControllerGetJoystick(c.controller);
+    }
+    if (!c.joystick)
+        c.joystick = SDL_JoystickOpen(deviceIndex);
+    if (!c.joystick)
+        return;
+    c.id = SDL_JoystickInstanceID(c.joystick);
+    controllers.push_back(c);
+    ControllersChanged();
+}
+
+void DetachController(SDL_JoystickID id)
+{
+    for (size_t i = 0; i < controllers.size(); i++)
+        if (controllers[i].id == id) {
+            Close(controllers[i]);
+            controllers.erase(controllers.begin() + ptrdiff_t(i));
+            ControllersChanged();
+            return;
+        }
+}
+
+void AttachPresentControllers()
+{
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER))
+        return;
+    int attached = SDL_NumJoysticks();
+    for (int i = 0; i < attached; i++)
+        AttachController(i);
+}
+
+void TakeControllerEvent(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_JOYDEVICEADDED:
+        AttachController(event.jdevice.which);
+        break;
+    case SDL_JOYDEVICEREMOVED:
+        DetachController(event.jdevice.which);
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        PadButtonEvent(int(event.cbutton.which), event.cbutton.button,
+                       event.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        PadAxisEvent(int(event.caxis.which), event.caxis.axis, event.caxis.value);
+        break;
+    default:
+        break;
+    }
+}
 
 void CloseControllers()
 {
-    for (SDL_Joystick* joystick : joysticks)
-        SDL_JoystickClose(joystick);
-    joysticks.clear();
+    for (const Controller& c : controllers)
+        Close(c);
+    if (!controllers.empty())
+        ControllersChanged();
+    controllers.clear();
+    ResetPads();
 }
 
 int ListControllers(ControllerInfo* list, int max)
 {
-    CloseControllers();
-    if (!list || max <= 0 || !SDL_WasInit(SDL_INIT_JOYSTICK))
+    if (!list || max <= 0)
         return 0;
-    int attached = SDL_NumJoysticks();
-    for (int i = 0; i < attached && int(joysticks.size()) < max; i++) {
-        SDL_Joystick* joystick = SDL_JoystickOpen(i);
-        if (!joystick)
-            continue;
-        ControllerInfo& info = list[joysticks.size()];
-        const char* name = SDL_JoystickName(joystick);
+    int count = 0;
+    for (const Controller& c : controllers) {
+        if (count >= max)
+            break;
+        ControllerInfo& info = list[count++];
+        const char* name = c.controller ? SDL_GameControllerName(c.controller)
+                                        : SDL_JoystickName(c.joystick);
         snprintf(info.name, sizeof info.name, "%s", name ? name : "");
-        info.deviceType = DeviceType(SDL_JoystickGetType(joystick));
-        joysticks.push_back(joystick);
+        // A device with a gamepad layout is a gamepad, whatever type its driver reports.
+        info.deviceType = c.controller ? 0x15 : DeviceType(SDL_JoystickGetType(c.joystick));
     }
-    return int(joysticks.size());
+    return count;
 }
 
 bool ReadController(int i, ControllerState* state)
 {
-    if (!state || i < 0 || i >= int(joysticks.size()))
+    if (!state || i < 0 || i >= int(controllers.size()))
         return false;
-    SDL_Joystick* joystick = joysticks[size_t(i)];
+    SDL_Joystick* joystick = controllers[size_t(i)].joystick;
     SDL_JoystickUpdate();
     if (!SDL_JoystickGetAttached(joystick))
         return false;

@@ -10,6 +10,8 @@ namespace plat::sdl {
 
 // Counts a mouse motion, wheel or button event into the next reading; other events are ignored.
 void TakeMouseEvent(const SDL_Event& event);
+// Adds movement that did not come from the mouse (a gamepad's stick) to the next reading.
+void AddMouseMotion(int dx, int dy);
 // Releases every held button (the window lost the focus, so their releases will not come).
 void ReleaseMouseButtons();
 // Forgets everything counted since the last reading and every held button.
@@ -17,11 +19,17 @@ void ResetMouse();
 // Fills the reading with what was counted since the previous call, then starts counting anew.
 void ReadMouse(MouseReading* reading);
 
-// Opens the attached joysticks (at most max, closing those opened before) and lists them.
+// Opens the controllers attached now; later ones come with SDL's device events.
+void AttachPresentControllers();
+void AttachController(int deviceIndex);
+void DetachController(SDL_JoystickID id);
+// Follows a controller's device, button and axis events; other events are ignored.
+void TakeControllerEvent(const SDL_Event& event);
+// Lists the open controllers (at most max) in the order they were attached.
 int ListControllers(ControllerInfo* list, int max);
-// Reads joystick i of the last list. False when there is none or it is no longer attached.
+// Reads controller i of the list. False when there is none or it is no longer attached.
 bool ReadController(int i, ControllerState* state);
-// Closes every joystick opened by ListControllers.
+// Closes every controller.
 void CloseControllers();
 
 }  // namespace plat::sdl

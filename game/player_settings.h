@@ -1,0 +1,37 @@
+// The player's own settings: mouse speed, sound levels, window and vsync, kept in
+// $XDG_CONFIG_HOME/marivole/settings.ini (~/.config/marivole/ without it).
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct PlayerSettings {
+    float mouseSensitivity = 1.0f;   // factor on the mouse's relative movement
+    int effectsVolume = 100;         // 0 .. 100
+    int ambienceVolume = 100;        // 0 .. 100: the seagulls and waves behind everything
+    bool mute = false;
+    bool fullScreen = true;          // else an 800 x 600 window
+    bool vsync = true;
+};
+
+extern PlayerSettings playerSettings;
+
+// The settings a file's text gives, starting from the defaults. Every key is optional; a line or
+// value that cannot be used leaves the default and adds a warning that names its line.
+PlayerSettings ParseSettings(const std::string& text, std::vector<std::string>* warnings);
+// The whole file for the settings, every key written.
+std::string FormatSettings(const PlayerSettings& settings);
+// Where the file is; empty when neither XDG_CONFIG_HOME nor HOME says.
+std::string SettingsFilePath();
+
+// Reads the file into playerSettings (warnings to stderr; a missing file is no warning) and
+// hands the input and display choices to the engine. Before the graphic mode is set.
+void LoadPlayerSettings();
+// Writes playerSettings whole, making the folder when it is missing. False when it cannot.
+bool SavePlayerSettings();
+// The sound levels, to the engine's volume groups.
+void ApplySoundSettings();
+
+// M mutes and unmutes, + and - change the volume; the change is shown for a moment and kept in
+// the file. Called once a frame by the menu and the play loops, before the flip.
+void SoundKeys();

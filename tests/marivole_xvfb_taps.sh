@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Taps as a new player makes them, in a real SDL window on a virtual display: a quick click
+# (press and release with nothing between, as a touchpad tap) on "New game" starts a game, and a
+# quick Escape in play saves it and goes back to the menu.
+#
+#   marivole_xvfb_taps.sh GAME [KEEP]     GAME: the built marivole, its data/ beside it;
+#                                         KEEP: a folder that keeps the captures
+# Needs xvfb-run, xdotool and ImageMagick (import, identify, compare).
+set -euo pipefail
+
+game=$(realpath "$1")
+
+if [[ ${2:-} != --inside ]]; then
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  mkdir "$work/game" "$work/shots" "$work/config"
+  cp -r "$(dirname "$game")/data" "$work/game/"
+  rm -f "$work/game/data/mv.sav"
+  status=0
+  SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" timeout 180 \
+    xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$game" --inside "$work" || status=$?
+  if [[ -n ${2:-} ]]; then
+    mkdir -p "$2"
+    cp "$work"/shots/*.png "$2"/ 2>/dev/null || true
+  fi
+  exit $status
+fi
+
+work=$3
+shots=$work/shots
+cd "$work/game"
+
+fail() {
+  echo "FAIL: $*" >&2
+  [[ -s "$work/output.txt" ]] && { echo "the game said:" >&2; cat "$work/output.txt" >&2; }
+  exit 1
+}
+
+capture() { import -window root "$shots/$1.png"; }
+brightness() { identify -format '%[fx:int(100*mean)]' "$shots/$1.png"; }
+differing() {
+  local region=$1 a=$2 b=$3 count
+  count=$(compare -metric AE -fuzz 10% "$shots/$a.png[$region]" "$shots/$b.png[$region]" null: 2>&1) || true
+  echo "${count%% *}"
+}
+# The "Continue" button's region (display pixels), which the menu shows and play does not.
+button=320x80+352+344
+
+"$game" >"$work/output.txt" 2>&1 &
+pid=$!
+trap 'kill $pid 2>/dev/null || true' EXIT
+timeout 20 xdotool search --sync --name '^Marivole' >/dev/null || fail "no Marivole window"
+
+for _ in $(seq 100); do
+  sleep 0.2
+  capture menu
+  (( $(brightness menu) >= 15 )) && break
+done
+(( $(brightness menu) >= 15 )) || fail "the menu did not come"
+sleep 0.5
+capture menu
+
+# The pointer starts at the centre (400, 300); 100 pixels up it is over "New game".
+for _ in 1 2 3 4 5; do
+  xdotool mousemove_relative -- 0 -20
+  sleep 0.05
+done
+sleep 0.3
+xdotool click 1
+
+for _ in $(seq 50); do
+  sleep 0.2
+  capture play
+  (( $(differing $button menu play) > 12800 )) && break
+done
+(( $(differing $button menu play) > 12800 )) || fail "a quick click on New game did not start play"
+
+# Another quick click serves the ball, unless the serve ran out by itself on a slow machine;
+# then Escape leaves the level and saves.
+xdotool click 1
+sleep 0.5
+xdotool key Escape
+for _ in $(seq 50); do
+  sleep 0.2
+  capture back
+  [[ -e data/mv.sav ]] && (( $(differing $button menu back) < 12800 )) && break
+done
+[[ -e data/mv.sav ]] || fail "a quick Escape in play did not save the game"
+(( $(differing $button menu back) < 12800 )) || fail "a quick Escape in play did not go back to the menu"
+echo "a quick click started a game and a quick Escape saved it and went back to the menu"
