@@ -1,6 +1,7 @@
 // The heads-up display: spare lives, level, score catching up with the real one, the combo, and
 // the shadowed text it is written in.
 #include "game/game_state.h"
+#include "game/hud_area.h"
 
 using namespace vx;
 
@@ -15,8 +16,15 @@ void DrawShadowText(float x, float y, const VString& text, bool centreX, bool ce
 
 void DrawHud()
 {
-    for (int i = 0; i <= game.lives - 2; i++)
-        DrawImage(game.ballImage, 32 * (i + 1), 16, 128);
+    // A long row of lives would run under the level's name, so past a few it becomes a count.
+    const int spare = game.lives - 1;
+    if (spare > MaxLifeIcons) {
+        DrawImage(game.ballImage, 32, 16, 128);
+        DrawShadowText(44, 16, Concat("\xD7", Str(spare)), false, true);
+    } else {
+        for (int i = 0; i < spare; i++)
+            DrawImage(game.ballImage, 32 * (i + 1), 16, 128);
+    }
     DrawShadowText(game.halfW, 0, Concat("Level ", Str(game.levelNumber + 1)), true, false);
     DrawShadowText(game.halfW, 20, StrU(game.shownScore), true, false);
     if (game.combo > 3)
