@@ -151,6 +151,7 @@ bool PlayFrame(PlayResult* result)
     DrawFog();
     DrawFogLights();
     DrawHud();
+    DrawCaughtBonusName();
     Flip();
 
     if (game.lives == 0) {

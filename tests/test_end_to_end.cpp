@@ -560,6 +560,8 @@ INSTANTIATE_TEST_SUITE_P(
                                [](Player& p) {
                                    p.Type("Old Salt 42");
                                    p.Tap(KeyEnter);
+                                   p.Wait(2);
+                                   p.Tap(KeySpace);    // the table with the new row
                                },
                                "Old Salt 42"},
                       NameCase{"Escape",
@@ -588,6 +590,8 @@ TEST_F(EndToEnd, TheTableShowsTheGameOfARow)
     p.LoseTheServedBall(Right);
     p.Type("gull");
     p.Tap(KeyEnter);
+    p.Wait(2);
+    p.Tap(KeySpace);        // the table with the new row
     p.Choose(Highscores);
     p.Tap(KeyR);
     p.Wait(120);

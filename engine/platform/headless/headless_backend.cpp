@@ -18,8 +18,9 @@ static const int64_t defaultCalendarStart = 1110196800;
 struct ScriptEvent {
     uint32_t frame;
     enum Kind { KEY_DOWN, KEY_UP, KEY_PRESS, MOUSE, POINTER, BUTTON_DOWN, BUTTON_UP, CLOSE,
-                MINIMISE, RESTORE, END } kind;
+                MINIMISE, RESTORE, TEXT, END } kind;
     int a, b, c;
+    std::string text;            // TEXT: what the keyboard layout typed, UTF-8
 };
 
 static struct {
@@ -38,6 +39,7 @@ static struct {
     bool pointerShown;
     std::string title;
     int iconWidth;               // width of the icon last set, 0 for none
+    bool deliversText;           // text input on answers that typed text will come
     MouseReading mouse;          // movement gathered since the last reading, buttons held
 
     std::vector<DisplayMode> modes;
@@ -98,6 +100,17 @@ static bool ParseLine(const std::string& line, ScriptEvent* event, std::string* 
             return false;
         }
         event->kind = word == "down" ? ScriptEvent::BUTTON_DOWN : ScriptEvent::BUTTON_UP;
+    } else if (command == "text") {
+        // The rest of the line after one space, as typed: spaces in it are text too.
+        std::string rest;
+        std::getline(in, rest);
+        if (rest.size() < 2 || rest[0] != ' ') {
+            *error = "expected: text CHARACTERS";
+            return false;
+        }
+        event->text = rest.substr(1);
+        event->kind = ScriptEvent::TEXT;
+        return true;
     } else if (command == "close") {
         event->kind = ScriptEvent::CLOSE;
     } else if (command == "minimise") {
@@ -205,6 +218,9 @@ static void Deliver(const ScriptEvent& event)
             PostMessage({WM_ACTIVATE, 1, 0});
         }
         break;
+    case ScriptEvent::TEXT:
+        PostTypedText(event.text.c_str());
+        break;
     case ScriptEvent::END:
         break;
     }
@@ -290,6 +306,13 @@ static int HeadlessListAudioDevices(char names[][128], int max)
         return 0;
     snprintf(names[0], 128, "%s", "Vantrex headless audio");
     return 1;
+}
+
+// Scripts drive text entry with key codes, as the engine's own table reads them; a script's text
+// lines are posted all the same, for a test that plays the desktop's part.
+static bool HeadlessTextInput(bool on)
+{
+    return on && hl.deliversText;
 }
 
 //------------------------------------------------------------------------------------------------
@@ -381,7 +404,7 @@ static void HeadlessPollEvents(uint32_t engineFrame)
 
     if (hl.next == hl.events.size() && frame >= hl.endFrame) {
         if (hl.minimised)
-            Deliver({frame, ScriptEvent::RESTORE, 0, 0, 0});
+            Deliver({frame, ScriptEvent::RESTORE, 0, 0, 0, {}});
         // The script is over: close the window once per frame step, which ends every loop in
         // turn until the program finishes. A program that never finishes is stopped.
         if (frame != hl.lastClosedFrame) {
@@ -462,6 +485,7 @@ extern const Backend headlessBackend = {
     HeadlessOpenAudio,
     HeadlessCloseAudio,
     HeadlessListAudioDevices,
+    HeadlessTextInput,
 };
 
 //------------------------------------------------------------------------------------------------
@@ -483,6 +507,7 @@ bool StartHeadless(const std::string& script, std::string* error)
         {1280, 720, 60, 22}, {1920, 1080, 60, 22}, {800, 600, 60, 23},
     };
     ClearMessages();
+    ClearTypedText();
     if (!LoadScript(script, error))
         return false;
     SelectBackend(&headlessBackend);
@@ -502,6 +527,11 @@ void HeadlessMouseInput(int dx, int dy, int buttons)
     hl.mouse.y += dy;
     for (int i = 0; i < 8; i++)
         hl.mouse.buttons[i] = (buttons >> i) & 1 ? 0x80 : 0;
+}
+
+void SetHeadlessTextInput(bool delivers)
+{
+    hl.deliversText = delivers;
 }
 
 void SetHeadlessDisplayModes(const std::vector<DisplayMode>& modes)

@@ -447,6 +447,9 @@ static void SdlPollEvents(uint32_t)
         case SDL_KEYUP:
             TakeKey(event.key);
             break;
+        case SDL_TEXTINPUT:
+            PostTypedText(event.text.text);
+            break;
         case SDL_MOUSEMOTION:
             TakeMotion(event);
             break;
@@ -624,6 +627,15 @@ static int SdlListAudioDevices(char names[][128], int max)
     return count;
 }
 
+static bool SdlTextInput(bool on)
+{
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+    return on;
+}
+
 extern const Backend sdlBackend = {
     "sdl",
     SdlCounterFrequency,
@@ -648,6 +660,7 @@ extern const Backend sdlBackend = {
     SdlOpenAudio,
     SdlCloseAudio,
     SdlListAudioDevices,
+    SdlTextInput,
 };
 
 }  // namespace plat
