@@ -209,7 +209,8 @@ static void DrawBonusFrame(cairo_t* cr, int frame)
     cairo_set_source(cr, body);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(body);
-    cairo_set_line_width(cr, 2.4);
+    // The rim keeps the width it has always had: the picture's outline is what the boat catches.
+    cairo_set_line_width(cr, 2.2);
     cairo_set_source_rgb(cr, 0.16, 0.16, 0.18);
     cairo_stroke(cr);
     cairo_arc(cr, x, y, r - 4, 0, 2 * kPi);
