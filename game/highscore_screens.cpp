@@ -228,7 +228,7 @@ void HighscoreTable(int newRow)
         if (KeyHit(KeyArrowUp) && selected > 0) selected -= 1;
         if (KeyHit(KeyArrowDown) && selected < HighscoreRows - 1) selected += 1;
         if (newRow >= 0) {
-            SetDrawColour(255, 200, 80, int(70 + SinDegInt(6 * framesLeft) * 30));
+            SetDrawColour(255, 200, 80, int(90 + SinDegInt(6 * framesLeft) * 30));
             DrawRectangle(0, 50 * (newRow + 1) - 4, int(game.W), 40, 1);
         }
         if (anyGame) {
