@@ -170,6 +170,7 @@ PlayResult PlayLevel()
     FlushMouse();
     FlushKeys();
     for (Seagull& s : game.seagulls) s.state = Absent;
+    game.caughtBonusFrames = 0;     // a name caught in the last level (or another game) is gone
     Serve();
 
     while (FrameStep()) {
