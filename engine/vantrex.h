@@ -388,6 +388,10 @@ int KeyHit(int code);                           // The key's flag, then cleared
 void FlushKeys();                               // Clear the key table and the key queue
 int WaitKey();                                  // Wait for a key-down; its code
 int GetChar();                                  // Next queued key as a character, 0 when none
+int GetKeyCode();                               // Next queued key as its key code, 0 when none
+int BeginTextEntry();                           // Turn on typed text; 1 when the keyboard layout's text will come to GetTypedChar
+void EndTextEntry();                            // Turn typed text off and drop what was not read
+int GetTypedChar();                             // Next character the keyboard layout typed (Windows-1252), 0 when none
 int MouseX();                                   // Pointer position
 int MouseY();
 int MouseXSpeed();                              // Relative movement of the last reading

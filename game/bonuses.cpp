@@ -2,7 +2,18 @@
 // the nine effects of catching one with the paddle.
 #include "game/game_state.h"
 
+#include <algorithm>
+
 using namespace vx;
+
+constexpr int32_t CaughtNameFrames = 60;
+
+const char* BonusName(int32_t kind)
+{
+    static const char* const names[] = {"",    "Mystery", "Wider boat", "Faster balls", "Slower balls",
+                                        "Narrower boat", "Fog", "Cannon", "Clean deck", "Extra ball"};
+    return kind >= 0 && kind <= ExtraBall ? names[kind] : "";
+}
 
 void DropBonus(float x, float y)
 {
@@ -77,6 +88,8 @@ void UpdateBonuses()
                           game.hullImage, game.paddleX, game.paddleY, 0)) {
             if (b.kind == Mystery) b.kind = Rand(2, 10);
             ApplyBonus(b.kind);
+            game.caughtBonus = b.kind;
+            game.caughtBonusFrames = CaughtNameFrames;
             b.kind = NoBonus;
         }
         if (float(ScreenHeight()) < b.y) {
@@ -95,4 +108,22 @@ void DrawBonuses()
         DrawImage(b.images[0], b.x, b.y, b.frame);
         DrawImage(b.images[b.kind], b.x, b.y, b.frame);
     }
+}
+
+// Above the boat and moving with it, fading out over its last third; drawn over the fog, since
+// fog is one of the things it names. Written as the HUD writes, in the pen's colour over a
+// half-clear black shadow.
+void DrawCaughtBonusName()
+{
+    if (game.caughtBonusFrames <= 0)
+        return;
+    const int alpha = std::min(255, game.caughtBonusFrames * 255 * 3 / CaughtNameFrames);
+    const int red = DrawColourRed(), green = DrawColourGreen(), blue = DrawColourBlue();
+    const float x = std::clamp(game.paddleX, 60.0f, game.W - 60.0f), y = game.paddleY - 34;
+    SetDrawColour(0, 0, 0, alpha / 2);
+    DrawText(x + 3, y + 3, BonusName(game.caughtBonus), true, true);
+    SetDrawColour(red, green, blue, alpha);
+    DrawText(x, y, BonusName(game.caughtBonus), true, true);
+    SetDrawColour(red, green, blue, 255);
+    game.caughtBonusFrames -= 1;
 }

@@ -68,6 +68,8 @@ void ResetGame()
     game.cannonReload = 50;
     game.cannonTimer = 0;
     game.paddleSlowdown = 1.0f;
+    game.caughtBonus = NoBonus;
+    game.caughtBonusFrames = 0;
 }
 
 // A slot keeps the frame its previous run ended on, which is 0.

@@ -169,6 +169,10 @@ struct GameState {
     int32_t framePhase;
     int splatCanvas;
 
+    // The name of the bonus last caught, shown by the boat for about a second; not play state.
+    int32_t caughtBonus;            // BonusKind, NoBonus when none is shown
+    int32_t caughtBonusFrames;      // frames it is still shown for
+
     // Save file values and flags.
     bool continueRequested;
     bool savedOnQuit;
@@ -326,6 +330,8 @@ void DropBonus(float x, float y);
 void UpdateBonuses();
 void DrawBonuses();
 void ApplyBonus(int32_t kind);
+const char* BonusName(int32_t kind);    // "Cannon", "Extra ball", ...; "" for NoBonus
+void DrawCaughtBonusName();
 void FireCannon();
 void SpawnBullet(float x, float y);
 void UpdateBullets();
@@ -378,9 +384,9 @@ void GameMain();
 void FrontEnd();
 void WakeSeagulls();
 void HighscoreCheck();
-void NameEntry(int row, int rank);
+bool NameEntry(int row, int rank);     // true when the player gave a name (Enter)
 int InputLine(float x, float y, vx::VString& text, int maxLength, bool reset);
-void HighscoreTable();
+void HighscoreTable(int newRow = -1);  // newRow: the row just named, highlighted
 void Intro();
 void ClosingScreen();
 

@@ -38,19 +38,29 @@ void HighscoreCheck()
             for (int j = HighscoreRows - 2; j >= i; j--)
                 game.highscores[j + 1] = game.highscores[j];
             game.highscores[i].score = game.score;
-            NameEntry(i, i);
+            bool named = NameEntry(i, i);
             // On disk at once: a crash or a kill later in the run must not lose the entry.
             WriteHighscores();
             LinkReplayToRow(i);
+            // The player sees the name they gave take its place before the menu returns.
+            if (named) {
+                HighscoreTable(i);
+                SetImageTint(game.backdropImage, 255, 255, 255);
+            }
             break;
         }
     }
     WriteSave(0, 3, 0, ExtraLifeStep);
 }
 
-void NameEntry(int row, int rank)
+// Whether the desktop's keyboard layout gives the name entry its characters (see InputLine).
+static bool typedText;
+
+bool NameEntry(int row, int rank)
 {
     VString text;
+    typedText = BeginTextEntry() != 0;
+    bool named = false, decided = false;
     InputLine(game.halfW - float(TextWidth(text) / 2), game.halfH, text, NameLength, true);
     VString message = Concat(Concat("You've ranked ", Str(rank + 1)), " in TOP TEN!");
 
@@ -63,17 +73,30 @@ void NameEntry(int row, int rank)
         float x = game.halfW - float(TextWidth(text) / 2);
         int result = InputLine(x, game.halfH, text, NameLength, false);
         Flip();
+        named = result == 1;
         if (result == 1) {
             StoreName(game.highscores[row], text);
-            return;
+            decided = true;
+            break;
         }
         if (result == 0) {
             StoreName(game.highscores[row], "PLUMWICK");
-            return;
+            decided = true;
+            break;
         }
     }
     // The window was closed: the row keeps what was typed, as Enter would have.
-    StoreName(game.highscores[row], Len(text) > 0 ? text : VString("PLUMWICK"));
+    if (!decided)
+        StoreName(game.highscores[row], Len(text) > 0 ? text : VString("PLUMWICK"));
+    EndTextEntry();
+    typedText = false;
+    return named;
+}
+
+static bool EditingKey(int code)
+{
+    return code == KeyLeft || code == KeyRight || code == KeyHome || code == KeyEnd ||
+           code == KeyDelete || code == KeyBackspace;
 }
 
 // The cursor and the caret's blink count live across calls, for the one line being edited.
@@ -88,7 +111,15 @@ int InputLine(float x, float y, VString& text, int maxLength, bool reset)
     }
     int length = Len(text);
     bool shift = KeyDown(KeyShift) != 0;
-    int ch = GetChar();
+    // Where the desktop delivers what the layout typed, keys only edit (the others are passed
+    // over); otherwise the engine's table makes characters of key codes.
+    int ch;
+    if (typedText) {
+        while ((ch = GetKeyCode()) != 0 && !EditingKey(ch)) {
+        }
+    } else {
+        ch = GetChar();
+    }
     int caretX = TextWidth(Left(text, cursor));
 
     if (KeyHit(KeyEscape)) {
@@ -125,13 +156,21 @@ int InputLine(float x, float y, VString& text, int maxLength, bool reset)
         text = Concat(Left(text, cursor - 1), Mid(text, cursor, length));
         cursor -= 1;
         FlushKeys();
-    } else if (length < maxLength) {
+    } else if (!typedText && length < maxLength) {
         if (!shift && ch >= 65 && ch <= 91)
             ch += 32;
         if (ch == 32 || (ch >= 65 && ch <= 126) || (!shift && ch >= 48 && ch <= 58)) {
             text = Concat(Concat(Left(text, cursor), Chr(uint8_t(ch))), Mid(text, cursor, length));
             cursor += 1;
         }
+    }
+    // Typed characters are all Windows-1252 text the font can show.
+    for (int typed; (typed = GetTypedChar()) != 0;) {
+        if (Len(text) >= maxLength)
+            continue;
+        length = Len(text);
+        text = Concat(Concat(Left(text, cursor), Chr(uint8_t(typed))), Mid(text, cursor, length));
+        cursor += 1;
     }
 
     DrawShadowText(x, y, text, false, false);
@@ -170,7 +209,10 @@ static void WatchRow(int row)
     FlushKeys();
 }
 
-void HighscoreTable()
+// The table shown after a name was given goes back to the menu by itself after this long.
+constexpr int NewRowFrames = 8 * 60;
+
+void HighscoreTable(int newRow)
 {
     int oldRed = DrawColourRed();
     int oldGreen = DrawColourGreen();
@@ -178,7 +220,8 @@ void HighscoreTable()
     FlushMouse();
     SetImageTint(game.backdropImage, 128, 128, 128);
     SelectFont(game.highscoreFont);
-    int selected = 0;
+    int selected = newRow >= 0 ? newRow : 0;
+    int framesLeft = NewRowFrames;
     bool anyGame = false;
     for (int i = 0; i < HighscoreRows && !anyGame; i++)
         anyGame = !RowReplay(i).empty();
@@ -191,6 +234,10 @@ void HighscoreTable()
             selected = RowUnder(pointerY);
         if (KeyHit(KeyUpArrow) && selected > 0) selected -= 1;
         if (KeyHit(KeyDownArrow) && selected < HighscoreRows - 1) selected += 1;
+        if (newRow >= 0) {
+            SetDrawColour(255, 200, 80, int(90 + SinDegInt(6 * framesLeft) * 30));
+            DrawRectangle(0, 50 * (newRow + 1) - 4, int(game.W), 40, 1);
+        }
         if (anyGame) {
             SetDrawColour(255, 255, 255, 40);
             DrawRectangle(0, 50 * (selected + 1) - 4, int(game.W), 40, 1);
@@ -219,7 +266,8 @@ void HighscoreTable()
             DrawImage(game.pointerImage, pointerX, pointerY, 0);
         }
         Flip();
-        if (KeyHit(KeySpace) || KeyHit(KeyEnter) || KeyHit(KeyEscape)) {
+        if (KeyHit(KeySpace) || KeyHit(KeyEnter) || KeyHit(KeyEscape) ||
+            (newRow >= 0 && --framesLeft == 0)) {
             FlushMouse();
             FlushKeys();
             SetDrawColour(oldRed, oldGreen, oldBlue, 255);

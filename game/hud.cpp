@@ -1,6 +1,7 @@
 // The heads-up display: spare lives, level, score catching up with the real one, the combo, and
 // the shadowed text it is written in.
 #include "game/game_state.h"
+#include "game/hud_area.h"
 
 using namespace vx;
 
@@ -13,19 +14,18 @@ void DrawShadowText(float x, float y, const VString& text, bool centreX, bool ce
     DrawText(x, y, text, centreX, centreY);
 }
 
-// One ball per spare life while the top row holds them; past that, one ball and their number,
-// so that no count of lives costs a frame more than a few draws.
+// One ball per spare life while the HUD's corner holds them; past that, one ball and their
+// number, so the row never runs under the level's name and no count costs more than a few draws.
 static void DrawSpareLives()
 {
     const int spare = game.lives > 1 ? game.lives - 1 : 0;
-    const int rowHolds = (int(game.W) - ImageWidth(game.ballImage) / 2) / 32;
-    if (spare <= rowHolds) {
+    if (spare <= MaxLifeIcons) {
         for (int i = 0; i < spare; i++)
             DrawImage(game.ballImage, 32 * (i + 1), 16, 128);
         return;
     }
     DrawImage(game.ballImage, 32, 16, 128);
-    DrawShadowText(48, 6, Concat("x ", Str(spare)), false, false);
+    DrawShadowText(44, 16, Concat("\xD7", Str(spare)), false, true);
 }
 
 void DrawHud()

@@ -161,6 +161,7 @@ bool PlayFrame(PlayResult* result)
     DrawFogLights();
     DrawHud();
     SoundKeys();
+    DrawCaughtBonusName();
     Flip();
 
     if (game.lives == 0) {
@@ -186,6 +187,7 @@ PlayResult PlayLevel()
     FlushKeys();
     FocusLost();   // a focus lost in the menu is not a reason to pause this level
     for (Seagull& s : game.seagulls) s.state = Absent;
+    game.caughtBonusFrames = 0;     // a name caught in the last level (or another game) is gone
     Serve();
 
     for (;;) {

@@ -121,6 +121,11 @@ wait $pid || status=$?
 # The close saved the game as Escape does: the same level and lives, 1000 points less; being
 # saved, the game entered no highscore, and the table was written on the way out.
 [[ $(stat -c %s highscores.MV) == 377 ]] || fail "highscores.MV is not 377 bytes"
+# The game runs in real time here: on a slow machine the ball may score (or sink) before the
+# close arrives, so the save holds the level and next life as they were and whatever score the
+# game had, less 1000 and rounded down to 5.
 save=$(od -An -tu4 -v data/mv.sav | xargs)
-[[ $save == "4 2 4000 30000" ]] || fail "data/mv.sav holds $save, not the game saved on close"
+read -r level lives score next <<< "$save"
+(( level == 4 && next == 30000 && lives >= 1 && lives <= 2 && score >= 4000 && score < 29000 &&
+   score % 5 == 0 )) || fail "data/mv.sav holds $save, not the game saved on close"
 echo "marivole showed the intro, the menu and play under Xvfb; one close saved the game and it exited 0"

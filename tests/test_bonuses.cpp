@@ -2,6 +2,7 @@
 // balls, bricks and seagulls, the short animations they leave, and full spawn tables.
 #include "tests/game_fixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -147,6 +148,101 @@ TEST_F(BonusesFall, CaughtMysteryTakesExactlyOneOfTheOtherEffects)
         }
     }
     for (int kind = 2; kind <= 9; kind++) EXPECT_TRUE(taken[kind]) << "kind " << kind << " never came up";
+}
+
+// The frame as shown, alpha dropped, after the scene drawn since the last one.
+std::vector<uint32_t> Shown()
+{
+    vx::Flip();
+    EXPECT_EQ(vx::FrameStep(), 1);
+    int width, height;
+    std::vector<uint32_t> frame = plat::HeadlessLastFrame(&width, &height);
+    for (uint32_t& pixel : frame) pixel &= 0xFFFFFF;
+    return frame;
+}
+
+int LitIn(const std::vector<uint32_t>& frame, int left, int top, int right, int bottom)
+{
+    int n = 0;
+    for (int y = top; y < bottom; y++)
+        for (int x = left; x < right; x++) n += frame[size_t(y) * 800 + x] != 0;
+    return n;
+}
+
+TEST_F(BonusesFall, CaughtBonusIsNamedAboveTheBoatForASecond)
+{
+    EXPECT_STREQ(BonusName(Cannon), "Cannon");
+    EXPECT_STREQ(BonusName(ExtraBall), "Extra ball");
+    EXPECT_STREQ(BonusName(Fog), "Fog");
+    EXPECT_STREQ(BonusName(NoBonus), "");
+    ASSERT_EQ(vx::FrameStep(), 1);
+
+    game.fogOn = false;
+    Bonus& b = game.bonuses[0];
+    b.kind = Fog;
+    b.x = game.paddleX;
+    b.y = game.paddleY - 10.0f;
+    b.frame = 0;
+    UpdateBonuses();
+    ASSERT_EQ(b.kind, NoBonus);
+    EXPECT_EQ(game.caughtBonus, Fog);
+
+    // Above the boat and nowhere else; gone after 60 frames.
+    vx::SetDrawColourARGB(0xFFFFFFFF);
+    int shownFor = 0;
+    for (int frame = 0; frame < 70; frame++) {
+        vx::SetClearColor(0);
+        vx::ClearScreen();
+        DrawCaughtBonusName();
+        const std::vector<uint32_t> shown = Shown();
+        const int near = LitIn(shown, 340, 500, 460, 560);
+        EXPECT_EQ(LitIn(shown, 0, 0, 800, 600), near) << "frame " << frame;
+        shownFor += near > 0;
+    }
+    EXPECT_GE(shownFor, 55);
+    EXPECT_LE(shownFor, 60);
+    EXPECT_EQ(vx::DrawColourRed() + vx::DrawColourGreen() + vx::DrawColourBlue(), 3 * 255);
+
+    // A Mystery is named for the effect it turned into.
+    b.kind = Mystery;
+    b.x = game.paddleX;
+    b.y = game.paddleY - 10.0f;
+    UpdateBonuses();
+    EXPECT_GE(game.caughtBonus, Stretch);
+    EXPECT_LE(game.caughtBonus, ExtraBall);
+}
+
+// The nine kinds are one picture in nine tints; in a greyscale copy they must still stay apart.
+// The margin was set after looking at the sheet of nine and its grey copy: the closest pairs
+// (the two greens, magenta and violet) differ by about 8 of 255 in the mean, and the discs
+// alone by more than twice that, which reads plainly side by side.
+TEST_F(BonusesFall, NineTintedPicturesStayApartInGreyscale)
+{
+    ASSERT_EQ(vx::FrameStep(), 1);
+    for (int frame : {0, 32}) {
+        SCOPED_TRACE(frame);
+        std::vector<double> means;
+        for (int k = 0; k < 9; k++) {
+            vx::SetClearColor(0);
+            vx::ClearScreen();
+            vx::DrawImage(game.bonusImages[k], 400, 300, frame);
+            const std::vector<uint32_t> shown = Shown();
+            double sum = 0;
+            int lit = 0;
+            for (int y = 276; y < 324; y++)
+                for (int x = 376; x < 424; x++) {
+                    const uint32_t p = shown[size_t(y) * 800 + x];
+                    lit += p != 0;
+                    sum += 0.2126 * (p >> 16 & 255) + 0.7152 * (p >> 8 & 255) + 0.0722 * (p & 255);
+                }
+            ASSERT_GT(lit, 300) << "kind " << k + 1;
+            means.push_back(sum / lit);
+        }
+        std::vector<double> sorted = means;
+        std::sort(sorted.begin(), sorted.end());
+        for (size_t i = 1; i < sorted.size(); i++)
+            EXPECT_GE(sorted[i] - sorted[i - 1], 7.5) << sorted[i - 1] << " and " << sorted[i];
+    }
 }
 
 //------------------------------------------------------------------------------------------------

@@ -593,6 +593,8 @@ INSTANTIATE_TEST_SUITE_P(
                                [](Player& p) {
                                    p.Type("Old Salt 42");
                                    p.Tap(KeyEnter);
+                                   p.Wait(2);
+                                   p.Tap(KeySpace);    // the table with the new row
                                },
                                "Old Salt 42"},
                       NameCase{"Escape",
@@ -622,6 +624,8 @@ TEST_F(EndToEnd, TheTableShowsTheGameOfARow)
     p.WaitOutTheBanner();
     p.Type("gull");
     p.Tap(KeyEnter);
+    p.Wait(2);
+    p.Tap(KeySpace);        // the table with the new row
     p.Choose(Highscores);
     p.Tap(KeyR);
     p.Wait(120);
@@ -805,6 +809,7 @@ TEST_F(EndToEnd, NameEntrySurvivesAKillRightAfterIt)
     p.WaitOutTheBanner();
     p.Type("Ray");
     p.Tap(KeyEnter);
+    p.Tap(KeySpace);        // the table with the new row
     p.Choose(NewGame);
     p.Wait(2);
     p.Tap(KeyF11);

@@ -1,6 +1,10 @@
 // The heads-up display and the score behind it: spare lives, level and score labels, the combo,
 // the shown score catching up, shadowed text, and extra lives earned by points.
 #include "tests/game_fixture.h"
+#include "game/hud_area.h"
+
+#include <fstream>
+#include <sstream>
 
 #include <climits>
 #include <vector>
@@ -68,7 +72,7 @@ TEST_F(Hud, SpareLivesAreBallsAlongTheTopLeft)
     ASSERT_GT(Lit(ball), 0);
 
     struct Case { int lives, balls; };
-    const Case cases[] = {{INT_MIN, 0}, {-1, 0}, {0, 0}, {1, 0}, {2, 1}, {3, 2}, {5, 4}, {11, 10}};
+    const Case cases[] = {{INT_MIN, 0}, {-1, 0}, {0, 0}, {1, 0}, {2, 1}, {3, 2}, {5, 4}, {MaxLifeIcons + 1, MaxLifeIcons}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lives);
         game.lives = c.lives;
@@ -83,35 +87,73 @@ TEST_F(Hud, SpareLivesAreBallsAlongTheTopLeft)
     }
 }
 
-// The top row holds 24 balls, the last at x = 768; more spare lives than that show as one ball
-// and their number, however many there are.
-TEST_F(Hud, ManySpareLivesShowOneBallAndTheirNumber)
+// More spare lives than the corner holds show as one ball and their number, however many.
+TEST_F(Hud, ManySpareLivesAreOneBallAndACount)
 {
     Blank();
     vx::DrawImage(game.ballImage, 32, 16, 128);
     const std::vector<uint32_t> ball = Region(Present(), 24, 8, 16, 16);
-    game.lives = 25;
-    Blank();
-    DrawHud();
-    EXPECT_EQ(Region(Present(), 768 - 8, 8, 16, 16), ball) << "the 24th ball";
-
-    struct Case { int lives; const char* number; };
-    const Case cases[] = {{26, "x 25"}, {85901, "x 85900"}, {INT_MAX, "x 2147483646"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.lives);
-        game.lives = c.lives;
+    for (int lives : {MaxLifeIcons + 2, MaxLifeIcons + 3, 40, 85901, INT_MAX}) {
+        SCOPED_TRACE(lives);
+        game.lives = lives;
         Blank();
         DrawHud();
         const std::vector<uint32_t> shown = Present();
-
+        EXPECT_EQ(Region(shown, 24, 8, 16, 16), ball);
+        EXPECT_NE(Region(shown, 64 - 8, 8, 16, 16), ball) << "a second ball is drawn";
         Blank();
         vx::DrawImage(game.ballImage, 32, 16, 128);
-        DrawShadowText(48.0f, 6.0f, c.number, false, false);
-        DrawShadowText(400.0f, 0.0f, "Level 1", true, false);
-        DrawShadowText(400.0f, 20.0f, "0", true, false);
-        EXPECT_TRUE(shown == Present());
-        EXPECT_GT(Lit(Region(shown, 32 * 2 - 8, 8, 16, 16)), 0) << "the number follows the ball";
+        DrawShadowText(44.0f, 16.0f, vx::Concat("\xD7", vx::Str(lives - 1)), false, true);
+        EXPECT_TRUE(Region(shown, 0, 0, 176, 32) == Region(Present(), 0, 0, 176, 32));
     }
+}
+
+// The levels keep their bricks out of these boxes, so the HUD at its widest must stay in them.
+TEST_F(Hud, DrawsOnlyInsideItsArea)
+{
+    struct Case { int lives, level; uint32_t score; int combo; };
+    const Case cases[] = {
+        {MaxLifeIcons + 1, 99, 4294967295u, 999},
+        {100000, 87, 888888888u, 888},
+        {9999, 0, 0, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lives);
+        game.lives = c.lives;
+        game.levelNumber = c.level;
+        game.score = game.shownScore = c.score;
+        game.combo = c.combo;
+        Blank();
+        DrawHud();
+        const std::vector<uint32_t> shown = Present();
+        int outside = 0, lit = 0;
+        for (int y = 0; y < 600; y++)
+            for (int x = 0; x < 800; x++) {
+                if (!shown[size_t(y) * 800 + x]) continue;
+                lit++;
+                bool in = false;
+                for (const HudBox& b : HudArea)
+                    in = in || (x >= b.left && x < b.right && y >= b.top && y < b.bottom);
+                outside += !in;
+            }
+        EXPECT_GT(lit, 0);
+        EXPECT_EQ(outside, 0);
+    }
+}
+
+// The level checker keeps its own copy of the boxes: it must be this one.
+TEST(HudArea, TheLevelCheckerUsesTheSameBoxes)
+{
+    std::ifstream in(MARIVOLE_SOURCE_DIR "/tools/levels/levels_check.py");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string boxes;
+    for (const HudBox& b : HudArea) {
+        if (!boxes.empty()) boxes += ", ";
+        boxes += "(" + std::to_string(b.left) + ", " + std::to_string(b.top) + ", " +
+                 std::to_string(b.right) + ", " + std::to_string(b.bottom) + ")";
+    }
+    EXPECT_NE(text.str().find("HUD_AREA = (" + boxes + ")"), std::string::npos) << boxes;
 }
 
 TEST_F(Hud, ShowsLevelFromOneScoreAndComboFromFour)

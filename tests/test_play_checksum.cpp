@@ -294,7 +294,7 @@ TEST_F(PlayChecksum, RealLevelWithScriptedMouse)
     Serve();
     const Frames run = PlayWithCannon(kLevelFrames);
     EXPECT_EQ(run.played, kLevelFrames) << "the level ended early with result " << run.result;
-    EXPECT_EQ(Hex(run.sum.value), "0xc26fd112655d1a40");
+    EXPECT_EQ(Hex(run.sum.value), "0x8d2119c4f9e2f517");
 }
 
 // Bricks off the grid the levels keep to, a third of the cells filled, with balls starting among
@@ -326,7 +326,7 @@ TEST_F(PlayChecksum, BallsAmongScatteredBricks)
     SyncProbes();
     const Frames run = PlayWithCannon(kScatteredFrames);
     EXPECT_EQ(run.played, kScatteredFrames) << "the level ended early with result " << run.result;
-    EXPECT_EQ(Hex(run.sum.value), "0x7880ad464ed3ebc7");
+    EXPECT_EQ(Hex(run.sum.value), "0x14f8a6cac04d063b");
 }
 
 // The benchmark's worst frame, topped up between frames as the benchmark does.
@@ -341,7 +341,7 @@ TEST_F(PlayChecksum, WorstSetUpKeptBusy)
         ASSERT_TRUE(PlayAndFold(run)) << "frame " << f << " ended the level with " << run.result;
     }
     AddEnd(run.sum);
-    EXPECT_EQ(Hex(run.sum.value), "0x1fdddf8f83059a76");
+    EXPECT_EQ(Hex(run.sum.value), "0xf5f475d9508a6b9a");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // entry, the menu's choices and its seagulls, the intro and the closing screen.
 #include "game_fixture.h"
 #include "game/settings.h"
+#include "engine/platform/headless/headless.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -269,6 +270,104 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"ClosedKeepsWhatWasTyped", "3 key down 65\n5 close\n", "a"},
         NameCase{"ClosedBeforeTypingGivesTheDefault", "3 close\n", "PLUMWICK"}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.what); });
+
+//------------------------------------------------------------------------------------------------
+// Name entry from the desktop's typed text (the keyboard layout's characters), as under SDL
+//------------------------------------------------------------------------------------------------
+
+TEST(TypedText, KeepsWhatWindows1252CanShow)
+{
+    struct Case {
+        const char* what;
+        const char* utf8;
+        std::string bytes;
+    } cases[] = {
+        {"ASCII", "O'Neil-Ray 42", "O'Neil-Ray 42"},
+        {"Latin-1 letters", "Zo\xC3\xAB \xC3\x85SA \xC3\x9F", "Zo\xEB \xC5SA \xDF"},
+        {"the 0x80 row", "\xE2\x82\xAC \xC5\x93 \xE2\x80\x99 \xC5\xB8", "\x80 \x9C \x92 \x9F"},
+        {"no byte for it", "a\xE2\x9C\x93" "b\xF0\x9F\x98\x80" "c\xD0\x96", "abc"},
+        {"control characters", "a\tb\x7F\xC2\x85" "c", "abc"},
+        {"broken UTF-8", "a\xC3" "b\x80" "c\xC0\xAF" "d\xFF", "abcd"},
+    };
+    for (const Case& c : cases) {
+        plat::ClearTypedText();
+        plat::PostTypedText(c.utf8);
+        std::string got;
+        for (int ch; (ch = vx::GetTypedChar()) != 0;) got += char(ch);
+        EXPECT_EQ(got, c.bytes) << c.what;
+    }
+}
+
+class ShellTypedName : public ShellTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(ShellTypedName, StoresTheCharactersTheLayoutTyped)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(GetParam().script));
+    plat::SetHeadlessTextInput(true);
+    FillTable();
+    game.score = 5500;
+
+    HighscoreCheck();
+
+    EXPECT_EQ(std::string(game.highscores[5].name, 32), Field(GetParam().name));
+    EXPECT_EQ(vx::GetTypedChar(), 0) << "text was left queued after the entry";
+}
+
+// Key downs come with the text as SDL sends them; only the editing keys act on them.
+INSTANTIATE_TEST_SUITE_P(
+    Shell, ShellTypedName,
+    ::testing::Values(
+        NameCase{"Apostrophe", "3 key down 16\n3 key down 79\n3 text O\n4 key up 16\n"
+                               "5 text 'Neil-Ray\n6 key down 13\n100000 end\n", "O'Neil-Ray"},
+        NameCase{"Diaeresis", "3 text Zo\n4 text \xC3\xAB\n5 key down 13\n100000 end\n", "Zo\xEB"},
+        NameCase{"Ring", "3 text \xC3\x85SA\n4 key down 13\n100000 end\n", "\xC5SA"},
+        // Shift+5 is '%' in the engine's table, the code of Left: typed as text it is only '%'.
+        NameCase{"PercentIsNoArrow", "3 key down 16\n3 key down 53\n3 text %\n4 key up 16\n"
+                                     "4 key down 65\n4 text a\n5 key down 37\n6 text b\n"
+                                     "7 key down 8\n8 text c\n9 key down 36\n10 key down 46\n"
+                                     "11 key down 35\n12 text d\n13 key down 13\n100000 end\n",
+                 "cad"},
+        NameCase{"LeftOut", "3 text a\xE2\x9C\x93" "b\xE2\x82\xAC\n4 key down 13\n100000 end\n", "ab\x80"}),
+    [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.what); });
+
+// After Enter the table comes up with the new row picked out, then the menu by itself.
+TEST_F(ShellTest, TheNamedRowIsShownInTheTable)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("3 key down 65\n4 key down 13\n100000 end\n"));
+    FillTable();
+    game.score = 5500;
+    const int before = plat::HeadlessFramesPresented();
+
+    HighscoreCheck();
+
+    const int shown = plat::HeadlessFramesPresented() - before;
+    EXPECT_GE(shown, 8 * 60);
+    EXPECT_LE(shown, 8 * 60 + 10);
+    int width, height;
+    const std::vector<uint32_t>& frame = plat::HeadlessLastFrame(&width, &height);
+    // Warmth (red over blue) at the left end of each row's band, where no text is; the sunset
+    // behind grows warmer downwards, so the new row is weighed against its two neighbours.
+    auto warmth = [&](int row) {
+        long sum = 0;
+        for (int y = 50 * (row + 1); y < 50 * (row + 1) + 30; y++)
+            for (int x = 2; x < 30; x++) {
+                const uint32_t p = frame[size_t(y) * 800 + x];
+                sum += long(p >> 16 & 255) - long(p & 255);
+            }
+        return sum / (30 * 28);
+    };
+    EXPECT_GT(2 * warmth(5) - warmth(4) - warmth(6), 2 * 15);
+}
+
+TEST_F(ShellTest, ANameGivenUpIsNotShownInTheTable)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("3 key down 27\n100000 end\n"));
+    FillTable();
+    game.score = 5500;
+    const int before = plat::HeadlessFramesPresented();
+    HighscoreCheck();
+    EXPECT_LE(plat::HeadlessFramesPresented() - before, 2);
+}
 
 //------------------------------------------------------------------------------------------------
 // Screens that end on input: the frames each one presents

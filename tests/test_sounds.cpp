@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -93,6 +94,21 @@ double Db(double level)
     return 20.0 * std::log10(level / kFullScale);
 }
 
+// How loud a sound is heard: the RMS level of its loudest 100 ms in dBFS.
+double LoudnessDb(const std::vector<int16_t>& s)
+{
+    const size_t window = std::min(s.size(), size_t(kRate / 10));
+    double power = 0.0, loudest = 0.0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        power += double(s[i]) * s[i];
+        if (i >= window)
+            power -= double(s[i - window]) * s[i - window];
+        if (i + 1 >= window)
+            loudest = std::max(loudest, power);
+    }
+    return 10.0 * std::log10(std::max(loudest / double(window), 1e-9) / (kFullScale * kFullScale));
+}
+
 // Zero crossings per second over [from, to) of the samples: a rough pitch.
 double CrossingRate(const std::vector<int16_t>& s, size_t from, size_t to)
 {
@@ -171,16 +187,41 @@ TEST_F(Sounds, EveryFileIsCleanPcmOfItsLength)
             sum += v;
             power += double(v) * v;
         }
-        // Loud enough to be heard in the mix, never touching full scale.
-        EXPECT_GE(Db(peak), -6.5);
-        EXPECT_LE(Db(peak), -0.5);
-        EXPECT_GE(Db(std::sqrt(power / double(s.size()))), -30.0) << "mostly silence";
+        // Loud enough to be heard in the mix, never near full scale, and not mostly silence.
+        const double loudness = LoudnessDb(s);
+        EXPECT_GE(loudness, -36.0);
+        EXPECT_LE(Db(peak), -0.99);
+        EXPECT_GE(Db(std::sqrt(power / double(s.size()))), loudness - 20.0) << "mostly silence";
         EXPECT_LE(std::fabs(sum / double(s.size())), 0.001 * kFullScale) << "DC offset";
         // Starting or stopping the sound must not click.
         EXPECT_LE(std::abs(s.front()), 32);
         EXPECT_LE(std::abs(s.back()), 32);
     }
     EXPECT_EQ(contents.size(), std::size(kSounds)) << "two sounds are the same file";
+}
+
+// Levels go by role: the moments that matter over the constant clatter, the seagulls' loop under
+// every effect; and a sound that ten voices play together keeps its peaks low enough to stack.
+TEST_F(Sounds, EachRoleHasItsPlaceInTheMix)
+{
+    auto loud = [](const char* file) { return LoudnessDb(Samples(file)); };
+    EXPECT_LE(loud("deng.wav"), loud("blub.wav") - 10.0) << "a brick hit under a ball lost";
+    EXPECT_LE(loud("dengnormal.wav"), loud("extralife.wav") - 6.0);
+    for (const char* bonus : {"speedup.wav", "speeddown.wav", "shrink.wav", "stretch.wav", "clean.wav", "foghorn.wav"})
+        EXPECT_GE(loud(bonus), loud("dengnormal.wav") + 4.0) << bonus;
+    const double ambience = loud("seagulls.wav");
+    for (const Expected& e : kSounds) {
+        if (!e.loop) {
+            EXPECT_LE(ambience, loud(e.file) - 3.0) << e.file;
+        }
+    }
+    for (const char* bonus : {"speedup.wav", "clean.wav", "extralife.wav", "blub.wav"})
+        EXPECT_LE(ambience, loud(bonus) - 10.0) << bonus;
+    for (const char* pooled : {"deng.wav", "dengnormal.wav", "explosion.wav", "seagull1.wav", "seagull2.wav"}) {
+        int peak = 0;
+        for (int16_t v : Samples(pooled)) peak = std::max(peak, std::abs(int(v)));
+        EXPECT_LE(Db(peak), -18.0 + 0.01) << pooled;
+    }
 }
 
 TEST_F(Sounds, TheSeagullLoopJoinsWithoutASeam)

@@ -246,6 +246,17 @@ int GetChar()
     return code;
 }
 
+// For text entry that takes its characters from the keyboard layout: only the editing keys
+// matter, and their codes must not be confused with the characters GetChar makes of others.
+int GetKeyCode()
+{
+    if (queueRead == queueWrite)
+        return 0;
+    int code = keyQueue[queueRead];
+    queueRead = (queueRead + 1) % 256;
+    return code;
+}
+
 //------------------------------------------------------------------------------------------------
 // Mouse
 //------------------------------------------------------------------------------------------------

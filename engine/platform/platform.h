@@ -128,6 +128,10 @@ struct Backend {
     // clock does not move: its waits cost nothing, and its runs must come out the same however
     // they are paced.
     void (*Rest)(uint64_t nanoseconds);
+    // Turns the desktop's text input on or off (its input methods and on-screen keyboard with
+    // it). Returns true when, while on, what the player's keyboard layout types will come
+    // through PostTypedText; false when text entry has only key codes to go on.
+    bool (*TextInput)(bool on);
 };
 
 // The backend of this process: headless when VANTREX_HEADLESS is set, else the SDL one.
@@ -148,6 +152,16 @@ bool PeekMessage(Message* message);
 bool TakeMessage(Message* message);
 // Empties the queue.
 void ClearMessages();
+
+// Text the player's keyboard layout typed, kept apart from the key messages: it is for text
+// entry, never input to play, so no journal sees it. Backends post it as UTF-8; it is kept as
+// Windows-1252 bytes, and characters Windows-1252 cannot show (and control characters) are left
+// out.
+void PostTypedText(const char* utf8);
+// Takes the next typed character. False when none is waiting.
+bool TakeTypedChar(uint8_t* character);
+// Drops every typed character not yet taken.
+void ClearTypedText();
 
 // Backends call this when the window is minimised (true) or shown again (false): a minimised
 // full-screen window loses the graphics device until the engine resets it.

@@ -175,9 +175,13 @@ cairo_surface_t* MakeMuzzleFlash()
 //------------------------------------------------------------------------------------------------
 
 // The symbol hangs in the lower half of the frame, under the parachute's canopy in the upper
-// half. Every bonus kind is this one picture tinted with its own colour, so it is drawn in
-// white and greys: white takes the tint whole, the greys a darker shade of it, and the kinds
-// stay apart by colour alone. A star turns in it and a glint crosses it once per loop.
+// half. Every bonus kind is this one picture tinted with its own colour, and the tints' hues
+// alone are a poor guide (two greens, three blues, and some of them equally bright). So the
+// picture carries the kind twice: the star is white and takes the tint whole, for the hue; the
+// disc behind it is drawn in the green channel only, which the tints step down evenly from kind
+// to kind, so the disc runs from bright to nearly black and the kinds stay apart in value (and
+// in a greyscale copy). Dark rims keep star and disc apart under every tint. A glint crosses the
+// disc once per loop.
 static const double kTokenX = 32, kTokenY = 45, kTokenR = 17;
 
 static void StarPath(cairo_t* cr, double cx, double cy, double r, double turn)
@@ -196,30 +200,25 @@ static void StarPath(cairo_t* cr, double cx, double cy, double r, double turn)
 static void DrawBonusFrame(cairo_t* cr, int frame)
 {
     const double x = kTokenX, y = kTokenY, r = kTokenR;
+    // Green with a little blue: the blue tints' disc is then deep navy rather than black, and
+    // blue moves the value by less than a unit per kind.
     cairo_pattern_t* body = cairo_pattern_create_radial(x - 5, y - 6, 2, x, y, r);
-    cairo_pattern_add_color_stop_rgb(body, 0, 1, 1, 1);
-    cairo_pattern_add_color_stop_rgb(body, 1, 0.66, 0.66, 0.68);
+    cairo_pattern_add_color_stop_rgb(body, 0, 0.0, 1.0, 0.45);
+    cairo_pattern_add_color_stop_rgb(body, 1, 0.0, 0.88, 0.38);
     cairo_arc(cr, x, y, r, 0, 2 * kPi);
     cairo_set_source(cr, body);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(body);
+    // The rim keeps the width it has always had: the picture's outline is what the boat catches.
     cairo_set_line_width(cr, 2.2);
-    cairo_set_source_rgb(cr, 0.25, 0.25, 0.27);
+    cairo_set_source_rgb(cr, 0.16, 0.16, 0.18);
     cairo_stroke(cr);
     cairo_arc(cr, x, y, r - 4, 0, 2 * kPi);
-    cairo_set_line_width(cr, 1.4);
-    cairo_set_source_rgb(cr, 0.55, 0.55, 0.57);
+    cairo_set_line_width(cr, 1.2);
+    cairo_set_source_rgb(cr, 0.0, 0.55, 0.25);
     cairo_stroke(cr);
 
-    // The star turns a fifth of a turn per loop, which brings it back to where it started.
-    StarPath(cr, x, y, 10.5, 2 * kPi / 5 * frame / 64.0);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 1.4);
-    cairo_set_source_rgb(cr, 0.3, 0.3, 0.32);
-    cairo_stroke(cr);
-
-    // The glint: a bright bar sweeping across during the first third of the loop.
+    // The glint: a pale green bar sweeping across the disc during the first third of the loop.
     if (frame < 22) {
         double k = frame / 21.0, gx = x - r - 6 + k * (2 * r + 12);
         cairo_save(cr);
@@ -230,10 +229,19 @@ static void DrawBonusFrame(cairo_t* cr, int frame)
         cairo_line_to(cr, gx + 11, y - r);
         cairo_line_to(cr, gx + 5, y - r);
         cairo_close_path(cr);
-        cairo_set_source_rgba(cr, 1, 1, 1, 0.75);
+        cairo_set_source_rgba(cr, 0.2, 1, 0.6, 0.6);
         cairo_fill(cr);
         cairo_restore(cr);
     }
+
+    // The star turns a fifth of a turn per loop, which brings it back to where it started.
+    StarPath(cr, x, y, 10.5, 2 * kPi / 5 * frame / 64.0);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 1.8);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_source_rgb(cr, 0.12, 0.12, 0.14);
+    cairo_stroke(cr);
 }
 
 cairo_surface_t* MakeBonus()

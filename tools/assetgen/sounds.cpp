@@ -1,11 +1,8 @@
 // The game's 22 sounds, one recipe each, and MakeSounds, which renders and writes them.
 //
 // Every recipe layers a few voices of the toolbox (synth.h) and returns the raw mix; MakeSounds
-// then finishes it (DC out, few-millisecond fades, the peak level of the table) and writes
-// a mono 16-bit 44100 Hz WAV. Levels are a mix decision: one-shot effects peak at -1 dBFS; the
-// sustained foghorn and the dense bonus tones (whose loudness sits close to their peak) a little
-// lower, so they do not stand out; the wall tick, heard at every bounce, lower too; and the
-// distant seagull loop well under the effects, since it plays beneath the whole serve.
+// then finishes it (DC out, few-millisecond fades) and sets its level from the table (by
+// loudness and role, see kRecipes) and writes a mono 16-bit 44100 Hz WAV.
 #include "tools/assetgen/sounds.h"
 
 #include "tools/assetgen/synth.h"
@@ -507,37 +504,52 @@ Signal Heart()
     return s;
 }
 
+// Each sound's level is a mix decision, set by loudness (LoudnessDb: the loudest 100 ms) and
+// by role, never by peak: effects heard dozens of times a second (a brick hit, a wall tick) sit
+// lowest; breaks, blasts and cries above them; the bonuses caught above those; the moments that
+// matter most (a ball lost, an extra life) highest; the seagulls' loop, which plays under the
+// whole serve, well under every effect. Every level leaves room for many at once: a dense
+// scene (sixteen balls, a full level, seagulls) stays under the mixer's soft bend in almost
+// every sample (bench/bench_mix.cpp measures it), and the game sits near the loudness of other
+// desktop sound instead of at full scale.
 struct Recipe {
     const char* file;
     Signal (*make)();
-    double peakDb;
+    double loudnessDb;
     bool loop;
+    bool pooled;    // one of ten voices that may start in the same frame and add up in step
 };
 
 const Recipe kRecipes[] = {
-    {"foghorn.wav", Foghorn, -2.0, false},
-    {"boingsound.wav", Boing, -1.0, false},
-    {"wave.wav", WaveWash, -3.0, false},
-    {"deng.wav", BrickHit, -1.0, false},
-    {"dengnormal.wav", BrickBreak, -1.0, false},
-    {"explosion.wav", Explosion, -1.0, false},
-    {"border.wav", Border, -3.0, false},
-    {"blub.wav", Blub, -1.0, false},
-    {"splash.wav", Splash, -1.0, false},
-    {"goccia.wav", Goccia, -1.0, false},
-    {"seagull1.wav", Seagull1, -1.0, false},
-    {"seagull2.wav", Seagull2, -1.0, false},
-    {"seagulls.wav", Seagulls, -6.0, true},
-    {"splat.wav", Splat, -1.0, false},
-    {"speedup.wav", SpeedUp, -3.0, false},
-    {"speeddown.wav", SpeedDown, -3.0, false},
-    {"shrink.wav", Shrink, -2.0, false},
-    {"stretch.wav", Stretch, -2.0, false},
-    {"clean.wav", Clean, -1.0, false},
-    {"cannon.wav", Cannon, -1.0, false},
-    {"extralife.wav", ExtraLife, -1.0, false},
-    {"heart.wav", Heart, -1.0, false},
+    {"foghorn.wav", Foghorn, -22.0, false, false},
+    {"boingsound.wav", Boing, -23.0, false, false},
+    {"wave.wav", WaveWash, -26.0, false, false},
+    {"deng.wav", BrickHit, -31.0, false, true},
+    {"dengnormal.wav", BrickBreak, -29.0, false, true},
+    {"explosion.wav", Explosion, -28.0, false, true},
+    {"border.wav", Border, -31.0, false, false},
+    {"blub.wav", Blub, -18.0, false, false},
+    {"splash.wav", Splash, -26.0, false, false},
+    {"goccia.wav", Goccia, -25.0, false, false},
+    {"seagull1.wav", Seagull1, -27.0, false, true},
+    {"seagull2.wav", Seagull2, -27.0, false, true},
+    {"seagulls.wav", Seagulls, -34.0, true, false},
+    {"splat.wav", Splat, -25.0, false, false},
+    {"speedup.wav", SpeedUp, -21.0, false, false},
+    {"speeddown.wav", SpeedDown, -21.0, false, false},
+    {"shrink.wav", Shrink, -21.0, false, false},
+    {"stretch.wav", Stretch, -21.0, false, false},
+    {"clean.wav", Clean, -21.0, false, false},
+    {"cannon.wav", Cannon, -24.0, false, false},
+    {"extralife.wav", ExtraLife, -18.0, false, false},
+    {"heart.wav", Heart, -18.0, false, false},
 };
+
+// No single sound comes nearer full scale than this. A pooled sound's voices can start
+// together (a burst of cries when a volley hits a flock, a row of bricks broken in one frame)
+// and then add sample for sample, so their peaks are held much lower.
+constexpr double kCeilingDb = -1.0;
+constexpr double kPooledCeilingDb = -18.0;
 
 }  // namespace
 
@@ -554,10 +566,10 @@ bool MakeSounds(const std::string& soundDir)
             // A loop keeps its seam: only a constant comes out, and no fades go in.
             RemoveMean(s);
             StartLoopAtQuietZero(s);
-            Normalise(s, r.peakDb);
         } else {
-            Finish(s, r.peakDb);
+            Finish(s, kCeilingDb);
         }
+        SetLoudness(s, r.loudnessDb, r.pooled ? kPooledCeilingDb : kCeilingDb);
         ok = WriteWav(soundDir + "/" + r.file, ToPcm16(s), kRate) && ok;
     }
     return ok;

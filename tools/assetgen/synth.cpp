@@ -439,6 +439,32 @@ void Finish(Signal& s, double peakDb, double fadeInMs, double fadeOutMs)
     Normalise(s, peakDb);
 }
 
+double LoudnessDb(const Signal& s)
+{
+    const size_t window = std::min(s.size(), size_t(SampleCount(0.1)));
+    if (window == 0)
+        return -200.0;
+    double power = 0.0, loudest = 0.0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        power += s[i] * s[i];
+        if (i >= window)
+            power -= s[i - window] * s[i - window];
+        if (i + 1 >= window)
+            loudest = std::max(loudest, power);
+    }
+    return loudest > 0.0 ? 10.0 * std::log10(loudest / double(window)) : -200.0;
+}
+
+void SetLoudness(Signal& s, double loudnessDb, double ceilingDb)
+{
+    const double now = LoudnessDb(s), peak = Peak(s);
+    if (now <= -200.0 || peak <= 0.0)
+        return;
+    double gain = std::pow(10.0, (loudnessDb - now) / 20.0);
+    gain = std::min(gain, std::pow(10.0, ceilingDb / 20.0) / peak);
+    Scale(s, gain);
+}
+
 void MakeLoop(Signal& s, double crossfadeSeconds)
 {
     size_t fade = SampleCount(crossfadeSeconds);

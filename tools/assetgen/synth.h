@@ -77,6 +77,11 @@ void RemoveMean(Signal& s);                             // Subtract the average 
 void FadeEnds(Signal& s, double inMs, double outMs);    // Raised-cosine fades to exact zero
 void Normalise(Signal& s, double peakDb);               // Scale so the peak sits at peakDb dBFS
 void Finish(Signal& s, double peakDb, double fadeInMs = 1.5, double fadeOutMs = 6.0);
+// How loud a sound is heard: the RMS level of its loudest 100 ms, in dBFS (a sine peaking at
+// full scale reads -3). Short effects are judged by their body, not by one sharp sample.
+double LoudnessDb(const Signal& s);
+// Scales s so its loudness sits at loudnessDb, or lower where its peak would pass ceilingDb.
+void SetLoudness(Signal& s, double loudnessDb, double ceilingDb);
 // Turns s into a seamless loop of its length minus crossfadeSeconds: the surplus tail is
 // blended into the head with equal-power gains, so the last sample leads into the first.
 void MakeLoop(Signal& s, double crossfadeSeconds);

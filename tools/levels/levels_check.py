@@ -6,7 +6,8 @@
 #
 # check: every level 001..100 has 30 rows of 17 known characters, holds at least one brick that
 # counts for clearing, keeps rows 22..29 free for play, differs from every other level, and
-# leaves every countable brick within the ball's reach (see Reach below).
+# leaves every countable brick within the ball's reach (see Reach below), and keeps every brick
+# out from under the heads-up display (HUD_AREA below).
 # sheet: draws each level from the real brick strip (build/assets/brick.png, 8 x 4 frames of
 # 48 x 16) scaled down by four, so a level's thumbnail is 204 x 120 pixels.
 # Only the Python standard library is used.
@@ -21,6 +22,20 @@ for i in range(12):
     FRAMES[chr(ord('a') + i)] = i
     FRAMES[chr(ord('A') + i)] = 12 + i
 STRONG = set('ST')
+# The boxes the HUD draws in during play (left, top, right, bottom; pixels, right and bottom
+# exclusive): the same numbers as HudArea in game/hud_area.h, whose test proves them.
+HUD_AREA = ((0, 0, 176, 32), (340, 0, 460, 46), (680, 16, 800, 46))
+
+
+def cell_box(r, c):
+    x = 800 * c // COLUMNS
+    return x, 480 * r // ROWS, x + 47, 480 * r // ROWS + 16
+
+
+def under_hud(r, c):
+    x0, y0, x1, y1 = cell_box(r, c)
+    return any(x0 < right and left < x1 and y0 < bottom and top < y1
+               for left, top, right, bottom in HUD_AREA)
 
 
 def read_level(path):
@@ -77,6 +92,12 @@ def check(leveldir):
             problems += 1
         if any(ch != '.' for row in rows[22:] for ch in row):
             print('%s: bricks in rows 22..29, where the paddle needs room' % path)
+            problems += 1
+        hidden = [(r, c) for r in range(ROWS) for c in range(COLUMNS)
+                  if rows[r][c] != '.' and under_hud(r, c)]
+        if hidden:
+            print('%s: under the HUD: %s' % (path, ', '.join(
+                'row %d column %d' % (r, c) for r, c in hidden[:6])))
             problems += 1
         inside = reach(rows)
         walled = [(r, c) for r, c in countable if (r, c) not in inside and not any(

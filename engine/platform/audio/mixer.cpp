@@ -342,8 +342,8 @@ bool GetAudioBufferInfo(int id, AudioFormat* format, uint32_t* size)
 // Mixing
 //------------------------------------------------------------------------------------------------
 
-// Effects are made to peak near full scale (the game's at -1 dBFS), so a few of them at once (a
-// brick break, a splash and a cry) can add up past it. Up to 90% of full scale, above any one
+// A sound may peak near full scale, so a few of them at once (a brick break, a splash and a
+// cry) can add up past it; a game's mix leaves room, but nothing guarantees it. Up to 90% of full scale, above any one
 // such sound, the mix passes unchanged; beyond, it bends smoothly toward full scale instead of
 // clipping flat, which is heard as a crackle.
 static int16_t Limit(float sample)

@@ -26,6 +26,10 @@ constexpr uint64_t HEADLESS_READ_STEP = 10000;
 // to what the next mouse reading gives, and the buttons held from now on (bit 0 left).
 void HeadlessMouseInput(int dx, int dy, int buttons);
 
+// Whether text input, when turned on, answers that typed text will come (as a desktop does) or
+// not (the default: text entry goes by key codes). Script text lines are posted either way.
+void SetHeadlessTextInput(bool delivers);
+
 // The display modes the headless monitor reports (replaces the default list).
 void SetHeadlessDisplayModes(const std::vector<DisplayMode>& modes);
 

@@ -20,8 +20,9 @@ struct ScriptEvent {
     uint32_t frame;
     enum Kind { KEY_DOWN, KEY_UP, KEY_PRESS, MOUSE, POINTER, BUTTON_DOWN, BUTTON_UP, CLOSE,
                 MINIMISE, RESTORE, FOCUS_LOST, FOCUS_GAINED, PAD_CONNECT, PAD_DISCONNECT,
-                PAD_BUTTON_DOWN, PAD_BUTTON_UP, PAD_AXIS, END } kind;
+                PAD_BUTTON_DOWN, PAD_BUTTON_UP, PAD_AXIS, TEXT, END } kind;
     int a, b, c;
+    std::string text;            // TEXT: what the keyboard layout typed, UTF-8
 };
 
 // A scripted gamepad, also listed for the engine's joystick queries.
@@ -63,6 +64,7 @@ static struct {
     bool pointerShown;
     std::string title;
     int iconWidth;               // width of the icon last set, 0 for none
+    bool deliversText;           // text input on answers that typed text will come
     MouseReading mouse;          // movement gathered since the last reading
     std::vector<HeadlessPad> pads;   // in the order they were connected
     bool motionFrameSeen;
@@ -165,6 +167,17 @@ static bool ParseLine(const std::string& line, ScriptEvent* event, std::string* 
             return false;
         }
         event->kind = word == "lost" ? ScriptEvent::FOCUS_LOST : ScriptEvent::FOCUS_GAINED;
+    } else if (command == "text") {
+        // The rest of the line after one space, as typed: spaces in it are text too.
+        std::string rest;
+        std::getline(in, rest);
+        if (rest.size() < 2 || rest[0] != ' ') {
+            *error = "expected: text CHARACTERS";
+            return false;
+        }
+        event->text = rest.substr(1);
+        event->kind = ScriptEvent::TEXT;
+        return true;
     } else if (command == "close") {
         event->kind = ScriptEvent::CLOSE;
     } else if (command == "minimise") {
@@ -332,6 +345,9 @@ static void Deliver(const ScriptEvent& event)
             PostMessage({WM_ACTIVATE, 1, 0});
         }
         break;
+    case ScriptEvent::TEXT:
+        PostTypedText(event.text.c_str());
+        break;
     case ScriptEvent::END:
         break;
     }
@@ -417,6 +433,13 @@ static int HeadlessListAudioDevices(char names[][128], int max)
         return 0;
     snprintf(names[0], 128, "%s", "Vantrex headless audio");
     return 1;
+}
+
+// Scripts drive text entry with key codes, as the engine's own table reads them; a script's text
+// lines are posted all the same, for a test that plays the desktop's part.
+static bool HeadlessTextInput(bool on)
+{
+    return on && hl.deliversText;
 }
 
 //------------------------------------------------------------------------------------------------
@@ -518,7 +541,7 @@ static void HeadlessPollEvents(uint32_t engineFrame)
 
     if (hl.next == hl.events.size() && frame >= hl.endFrame) {
         if (hl.minimised)
-            Deliver({frame, ScriptEvent::RESTORE, 0, 0, 0});
+            Deliver({frame, ScriptEvent::RESTORE, 0, 0, 0, {}});
         // The script is over: close the window once per frame step, which ends every loop in
         // turn until the program finishes. A program that never finishes is stopped.
         if (frame != hl.lastClosedFrame) {
@@ -644,6 +667,7 @@ extern const Backend headlessBackend = {
     HeadlessCloseAudio,
     HeadlessListAudioDevices,
     HeadlessRest,
+    HeadlessTextInput,
 };
 
 //------------------------------------------------------------------------------------------------
@@ -669,6 +693,7 @@ bool StartHeadless(const std::string& script, std::string* error)
     ResetButtons();
     ResetPads();
     ResetMouseScale();
+    ClearTypedText();
     if (!LoadScript(script, error))
         return false;
     SelectBackend(&headlessBackend);
@@ -688,6 +713,11 @@ void HeadlessMouseInput(int dx, int dy, int buttons)
     hl.mouse.y += dy;
     for (int i = 0; i < 8; i++)
         hl.mouse.buttons[i] = (buttons >> i) & 1 ? 0x80 : 0;
+}
+
+void SetHeadlessTextInput(bool delivers)
+{
+    hl.deliversText = delivers;
 }
 
 void SetHeadlessDisplayModes(const std::vector<DisplayMode>& modes)

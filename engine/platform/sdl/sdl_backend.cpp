@@ -515,6 +515,9 @@ static void SdlPollEvents(uint32_t frame)
         case SDL_KEYUP:
             TakeKey(event.key);
             break;
+        case SDL_TEXTINPUT:
+            PostTypedText(event.text.text);
+            break;
         case SDL_MOUSEMOTION:
             TakeMotion(event);
             break;
@@ -700,6 +703,15 @@ static int SdlListAudioDevices(char names[][128], int max)
     return count;
 }
 
+static bool SdlTextInput(bool on)
+{
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+    return on;
+}
+
 extern const Backend sdlBackend = {
     "sdl",
     SdlCounterFrequency,
@@ -725,6 +737,7 @@ extern const Backend sdlBackend = {
     SdlCloseAudio,
     SdlListAudioDevices,
     SdlRest,
+    SdlTextInput,
 };
 
 }  // namespace plat
