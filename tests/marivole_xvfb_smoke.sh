@@ -8,46 +8,7 @@
 #   marivole_xvfb_smoke.sh GAME [KEEP]     GAME: the built marivole, its data/ beside it;
 #                                          KEEP: a folder that keeps the captures
 # Needs xvfb-run, xdotool, ImageMagick (import, identify, compare) and python3-xlib.
-set -euo pipefail
-
-game=$(realpath "$1")
-
-if [[ ${2:-} != --inside ]]; then
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  mkdir "$work/game" "$work/shots" "$work/config"
-  cp -r "$(dirname "$game")/data" "$work/game/"
-  status=0
-  # The player's files (replays) and own settings (a mouse speed, a window) stay out of the test.
-  MARIVOLE_HOME="$work/home" SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" timeout 180 \
-    xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$game" --inside "$work" || status=$?
-  if [[ -n ${2:-} ]]; then
-    mkdir -p "$2"
-    cp "$work"/shots/*.png "$2"/ 2>/dev/null || true
-  fi
-  exit $status
-fi
-
-# From here on inside the virtual display.
-work=$3
-shots=$work/shots
-cd "$work/game"
-
-fail() {
-  echo "FAIL: $*" >&2
-  [[ -s "$work/output.txt" ]] && { echo "the game said:" >&2; cat "$work/output.txt" >&2; }
-  exit 1
-}
-
-capture() { import -window root "$shots/$1.png"; }
-colours() { identify -format '%k' "$shots/$1.png"; }
-brightness() { identify -format '%[fx:int(100*mean)]' "$shots/$1.png"; }
-# Pixels of a region (WxH+X+Y, in display pixels) that differ between two captures.
-differing() {
-  local region=$1 a=$2 b=$3 count
-  count=$(compare -metric AE -fuzz 10% "$shots/$a.png[$region]" "$shots/$b.png[$region]" null: 2>&1) || true
-  echo "${count%% *}"
-}
+source "$(dirname "$0")/xvfb_game.sh"
 
 # A game saved on the fifth level with 2 lives, 5003 points and the next life at 30000.
 /usr/bin/python3 -c 'import struct; open("data/mv.sav", "wb").write(struct.pack("<4I", 4, 2, 5003, 30000))'

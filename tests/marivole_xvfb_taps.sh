@@ -6,43 +6,8 @@
 #   marivole_xvfb_taps.sh GAME [KEEP]     GAME: the built marivole, its data/ beside it;
 #                                         KEEP: a folder that keeps the captures
 # Needs xvfb-run, xdotool and ImageMagick (import, identify, compare).
-set -euo pipefail
+source "$(dirname "$0")/xvfb_game.sh"
 
-game=$(realpath "$1")
-
-if [[ ${2:-} != --inside ]]; then
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  mkdir "$work/game" "$work/shots" "$work/config"
-  cp -r "$(dirname "$game")/data" "$work/game/"
-  rm -f "$work/game/data/mv.sav"
-  status=0
-  SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" timeout 180 \
-    xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$game" --inside "$work" || status=$?
-  if [[ -n ${2:-} ]]; then
-    mkdir -p "$2"
-    cp "$work"/shots/*.png "$2"/ 2>/dev/null || true
-  fi
-  exit $status
-fi
-
-work=$3
-shots=$work/shots
-cd "$work/game"
-
-fail() {
-  echo "FAIL: $*" >&2
-  [[ -s "$work/output.txt" ]] && { echo "the game said:" >&2; cat "$work/output.txt" >&2; }
-  exit 1
-}
-
-capture() { import -window root "$shots/$1.png"; }
-brightness() { identify -format '%[fx:int(100*mean)]' "$shots/$1.png"; }
-differing() {
-  local region=$1 a=$2 b=$3 count
-  count=$(compare -metric AE -fuzz 10% "$shots/$a.png[$region]" "$shots/$b.png[$region]" null: 2>&1) || true
-  echo "${count%% *}"
-}
 # The "Continue" button's region (display pixels), which the menu shows and play does not.
 button=320x80+352+344
 
