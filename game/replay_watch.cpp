@@ -29,8 +29,11 @@ static void Caption()
     int red = DrawColourRed(), green = DrawColourGreen(), blue = DrawColourBlue();
     SetDrawColour(255, 255, 255, 255);
     VString text = "replay";
-    if (watch.mode == WatchViewer)
-        text = watch.fast ? "replay  >> fast" : "replay   (hold F: fast, P: pause, Esc: leave)";
+    // The keys are told for the first seconds; after that the caption keeps out of the boat's way.
+    if (watch.mode == WatchViewer && watch.fast)
+        text = "replay  >> fast";
+    else if (watch.mode == WatchViewer && JournalFrames() < 300)
+        text = "replay   (hold F: fast, P: pause, Esc: leave)";
     DrawShadowText(8, game.H - 52, text, false, false);
     SetDrawColour(red, green, blue, 255);
 }
