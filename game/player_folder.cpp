@@ -2,9 +2,6 @@
 // desktop's data folder for programs ($XDG_DATA_HOME/marivole, ~/.local/share/marivole).
 #include "game/game_state.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -38,17 +35,6 @@ std::string PlayerFolder()
 // Makes each missing folder of the path, private to the player; true when the folder is there.
 bool MakePlayerFolder(const std::string& path)
 {
-    std::string made;
-    size_t from = 0;
-    while (from <= path.size()) {
-        size_t slash = path.find('/', from);
-        if (slash == std::string::npos)
-            slash = path.size();
-        made = path.substr(0, slash);
-        if (!made.empty() && mkdir(made.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-        from = slash + 1;
-    }
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    CreatePrivateFolder(path.c_str());
+    return FileType(path.c_str()) == 2;
 }

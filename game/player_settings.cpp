@@ -160,7 +160,7 @@ std::string FormatSettings(const PlayerSettings& s)
 static std::string SettingsFolder()
 {
     const char* config = getenv("XDG_CONFIG_HOME");
-    // The base directory specification wants an absolute path; a relative one is ignored.
+    // The desktop's folder variables count only as absolute paths; a relative one is ignored.
     if (config && config[0] == '/')
         return std::string(config) + "/marivole";
     const char* home = getenv("HOME");
