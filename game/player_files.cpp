@@ -89,10 +89,11 @@ void EnterPlayerFolder()
             CopyOldHighscores();
         return;
     }
-    SayPlayerFilesNotKept(WhyNotMade(folder));
+    const std::string why = WhyNotMade(folder);
     // The game still plays, in a private folder removed at the end, so that nothing it writes
-    // lands anywhere else.
+    // (the log of this very message included) lands anywhere else.
     std::string scratch = SpecialFolder("tempdir").c_str();
     if (!scratch.empty() && chdir(scratch.c_str()) == 0)
         options.home = scratch;
+    SayPlayerFilesNotKept(why);
 }

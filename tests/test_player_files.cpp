@@ -281,7 +281,6 @@ TEST_P(PlayerFolderChoice, GetsEveryFileAGameWrites)
     EXPECT_EQ(ReadBytes(folder / "highscores.MV").size(), 377u);
     EXPECT_EQ(ReadBytes(folder / "data" / "mv.sav").size(), 16u);
     EXPECT_GT(ReadBytes(folder / "MVSHOT0000.JPG").size(), 1000u);
-    EXPECT_TRUE(fs::exists(folder / "debug.log"));
     EXPECT_FALSE(fs::is_empty(folder / "replays"));
     EXPECT_EQ(Listing(game), before) << "written beside the game";
 }
@@ -308,6 +307,9 @@ TEST_F(PlayerFiles, OldHighscoresAreCopiedOnce)
     const fs::path kept = scratch / "xdg" / "marivole" / "highscores.MV";
     EXPECT_EQ(TableOf(ReadBytes(kept)), TableOf(old));
     EXPECT_EQ(ReadBytes(game / "highscores.MV"), old) << "the old file is left as it was";
+    Bytes log = ReadBytes(scratch / "xdg" / "marivole" / "debug.log");
+    EXPECT_NE(std::string(log.begin(), log.end()).find("highscores copied from"), std::string::npos)
+        << "the log is in the player folder too";
 
     WriteBytes(game / "highscores.MV", HighscoreFile(2));
     Result second = Run({}, {"XDG_DATA_HOME=@/xdg"}, QuitAtOnce);
