@@ -5,14 +5,14 @@
 # working folder.
 play_installed() {
   local game=$1 scratch=$2 script
-  script=$(dirname "${BASH_SOURCE[0]}")/scripts/short_game.txt
+  script=$(realpath "$(dirname "${BASH_SOURCE[0]}")/scripts/short_game.txt")
   mkdir -p "$scratch/home" "$scratch/elsewhere"
   local version
   version=$("$game" --version) || fail "$game --version failed"
   [[ $version == "Marivole 1.7"$'\n'"Vantrex engine 1.7" ]] || fail "--version said: $version"
   (cd "$scratch/elsewhere" &&
      env -u MARIVOLE_HOME -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$scratch/home" \
-       VANTREX_HEADLESS="$(realpath "$script")" timeout 120 "$game" >"$scratch/output.txt" 2>&1) ||
+       VANTREX_HEADLESS="$script" timeout 120 "$game" >"$scratch/output.txt" 2>&1) ||
     fail "the installed game failed: $(cat "$scratch/output.txt")"
   local player=$scratch/home/.local/share/marivole
   [[ $(stat -c %s "$player/highscores.MV" 2>/dev/null) == 377 ]] || fail "no highscores.MV in $player"
