@@ -12,6 +12,7 @@
 using namespace vx;
 
 std::string dataFolder;
+static std::string startFolder;
 
 std::string DataPath(const char* name)
 {
@@ -30,6 +31,7 @@ static std::string Folder(const std::string& path)
 void FindDataFolder()
 {
     std::string here = Folder(".");
+    startFolder = here;
     std::string candidates[3] = {here};
     char exe[PATH_MAX];
     ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
@@ -47,4 +49,11 @@ void FindDataFolder()
     }
     // Nowhere: the working folder, where the missing pack is then reported as it always was.
     dataFolder = here;
+}
+
+// Only a game folder the player started the game in is theirs to add to; an installed one, or
+// the one beside the executable, is never written.
+bool MayWriteDataFolder()
+{
+    return dataFolder.empty() || dataFolder == startFolder;
 }

@@ -410,6 +410,7 @@ void SayPlayerFilesNotKept(const std::string& why);  // once a run, on stderr an
 extern std::string dataFolder;          // where data/ is read from, ending with '/'; empty: the working folder
 void FindDataFolder();                  // the working folder, beside the executable, or share/games/marivole
 std::string DataPath(const char* name); // a file of the game's own data, e.g. "data\\MV.VPF"
+bool MayWriteDataFolder();              // the data folder is the one the game was started in
 
 //------------------------------------------------------------------------------------------------
 // Replays (replay_state.cpp, replay_file.cpp, replay_record.cpp, replay_watch.cpp)

@@ -47,7 +47,8 @@ void LoadLevels()
     LoadBrickImage();
     if (FileType(DataPath(LevelFile).c_str()) == 0) {
         GenerateLevels();
-        SaveLevels();
+        if (MayWriteDataFolder())
+            SaveLevels();
         return;
     }
     // A short file leaves the missing cells empty; one that cannot be opened leaves every cell

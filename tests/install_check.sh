@@ -42,5 +42,11 @@ sleep 1
 play_installed "$prefix/games/marivole" "$scratch"
 changed=$(find "$prefix" -newer "$scratch/stamp")
 [[ -z $changed ]] || fail "the game wrote into its prefix: $changed"
+
+# Without its level file the game plays the one-brick layout from memory and still writes
+# nothing where it is installed (a game folder of the player's own gets the file instead).
+rm "$prefix/share/games/marivole/data/levels.mv"
+play_installed "$prefix/games/marivole" "$scratch/again"
+[[ ! -e $prefix/share/games/marivole/data/levels.mv ]] || fail "the level file was made in the prefix"
 echo "installed into a scratch prefix: files, desktop entry, AppStream, icons and man pages valid;"
 echo "the installed game played from elsewhere and kept its files in the player's folder"
