@@ -20,6 +20,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev      # tests and benchmarks
   xvfb xauth                         # the real window under a virtual display, for tests
   xdotool imagemagick python3-xlib   # driving and capturing that window, closing it
+  dpkg-dev desktop-file-utils appstream man-db  # the .deb (cpack, shlibdeps) and its checks
 )
 
 install_missing() {

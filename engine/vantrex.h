@@ -454,5 +454,6 @@ VString AppCommandLine();                       // The command line the program 
 void ShutdownEngine();                          // Release every registry and device; safe to call twice
 void RunHeadless();                             // No window, sound or real time for this process (before the graphic mode)
 void SetDrawingSkipped(int skipped);            // Drawing and presenting do nothing; sizes, states and the game go on
+const char* EngineVersion();                    // The engine's release, "1.7"
 
 }  // namespace vx

@@ -1,5 +1,6 @@
 // The game's command line. Without options it is the game as it always was; the options choose
-// where the player's files go and whether to show or check a recorded game instead.
+// where the player's files go, window or full screen, and whether to show or check a recorded
+// game instead.
 #include "game/game_state.h"
 
 #include <cstdio>
@@ -10,14 +11,19 @@ Options options;
 static void PrintUsage(FILE* out)
 {
     fprintf(out,
-            "usage: marivole [--home DIR] [--replay FILE [--verify]]\n"
-            "  --home DIR       keep the player's files (replays) in DIR\n"
-            "                   (default: $MARIVOLE_HOME, else $XDG_DATA_HOME/marivole)\n"
+            "usage: marivole [--window | --fullscreen] [--home DIR] [--replay FILE [--verify]]\n"
+            "  --window         play in a window this time (the settings are not changed)\n"
+            "  --fullscreen     play full screen this time (the settings are not changed)\n"
+            "  --home DIR       keep the player's files (highscores, saved game, screenshots,\n"
+            "                   replays, debug log) in DIR\n"
+            "                   (default: $MARIVOLE_HOME, else $XDG_DATA_HOME/marivole,\n"
+            "                   else ~/.local/share/marivole)\n"
             "  --replay FILE    show a recorded game: hold F to fast-forward, P pauses,\n"
             "                   Escape leaves\n"
             "  --verify         with --replay: play it without a window as fast as possible\n"
             "                   and check that it ends as recorded (exit 0), or say the first\n"
             "                   frame where it differs (exit 1)\n"
+            "  --version        the game's and the engine's versions\n"
             "  --help           this text\n");
 }
 
@@ -29,6 +35,13 @@ int ParseCommandLine(int argc, char** argv)
         if (strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0) {
             PrintUsage(stdout);
             return 0;
+        } else if (strcmp(arg, "--version") == 0) {
+            printf("Marivole %s\nVantrex engine %s\n", GameVersion, vx::EngineVersion());
+            return 0;
+        } else if (strcmp(arg, "--window") == 0) {
+            options.fullScreen = 0;
+        } else if (strcmp(arg, "--fullscreen") == 0) {
+            options.fullScreen = 1;
         } else if (strcmp(arg, "--home") == 0 && hasValue) {
             options.home = argv[++i];
         } else if (strcmp(arg, "--replay") == 0 && hasValue) {

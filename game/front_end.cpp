@@ -101,7 +101,8 @@ static void AttractMode()
     std::string error;
     if (!WatchReplay(path, WatchAttract, &error)) {
         DebugLog(Concat("attract mode: ", (path + ": " + error).c_str()));
-        if (path == "data/demo.mvr" || !WatchReplay("data/demo.mvr", WatchAttract, &error))
+        const std::string demo = DataPath("data/demo.mvr");
+        if (path == demo || !WatchReplay(demo, WatchAttract, &error))
             return;
     }
     WhiteBackdrop();

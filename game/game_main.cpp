@@ -8,7 +8,9 @@ using namespace vx;
 void GameMain()
 {
     LoadPlayerSettings();
-    SetGraphicMode(800, 600, 32, playerSettings.fullScreen ? 1 : 2, 0);
+    // --window and --fullscreen choose for this run only; the settings keep their own choice.
+    bool fullScreen = options.fullScreen < 0 ? playerSettings.fullScreen : options.fullScreen == 1;
+    SetGraphicMode(800, 600, 32, fullScreen ? 1 : 2, 0);
     SetPlayfield();
     SetWindowTitle(Concat("Marivole", GameVersion));
     SetWindowIcon(101);

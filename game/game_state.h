@@ -398,12 +398,19 @@ struct Options {
     std::string home;                   // --home: the player's folder, when given
     std::string replayPath;             // --replay: show (or check) this recorded game
     bool verify = false;                // --verify: check it without a window
+    int fullScreen = -1;                // --fullscreen 1, --window 0; -1: as the settings say
 };
 extern Options options;
 
 int ParseCommandLine(int argc, char** argv);  // -1 to go on, else the exit code (usage printed)
 std::string PlayerFolder();             // ends with '/'
 bool MakePlayerFolder(const std::string& path);  // each missing folder made (0700); true when there
+void EnterPlayerFolder();               // the player folder becomes the working folder (or a throwaway one)
+void SayPlayerFilesNotKept(const std::string& why);  // once a run, on stderr and in the log
+extern std::string dataFolder;          // where data/ is read from, ending with '/'; empty: the working folder
+void FindDataFolder();                  // the working folder, beside the executable, or share/games/marivole
+std::string DataPath(const char* name); // a file of the game's own data, e.g. "data\\MV.VPF"
+bool MayWriteDataFolder();              // the data folder is the one the game was started in
 
 //------------------------------------------------------------------------------------------------
 // Replays (replay_state.cpp, replay_file.cpp, replay_record.cpp, replay_watch.cpp)

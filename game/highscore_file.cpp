@@ -42,6 +42,7 @@ void WriteHighscores()
         BufferFree(stored);
         return;
     }
-    FileReplace(HighscoreFile, BufferData(stored), StoredSize);
+    if (!FileReplace(HighscoreFile, BufferData(stored), StoredSize))
+        SayPlayerFilesNotKept("cannot write " + std::string(CurrentFolder().c_str()) + "/" + HighscoreFile);
     BufferFree(stored);
 }

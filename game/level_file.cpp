@@ -45,15 +45,16 @@ static void GenerateLevels()
 void LoadLevels()
 {
     LoadBrickImage();
-    if (FileType(LevelFile) == 0) {
+    if (FileType(DataPath(LevelFile).c_str()) == 0) {
         GenerateLevels();
-        SaveLevels();
+        if (MayWriteDataFolder())
+            SaveLevels();
         return;
     }
     // A short file leaves the missing cells empty; one that cannot be opened leaves every cell
     // empty. Read-only access is enough, so a write-protected level file still loads.
     std::memset(game.bricks, 0, sizeof game.bricks);
-    int file = FileOpenRead(LevelFile);
+    int file = FileOpenRead(DataPath(LevelFile).c_str());
     FileReadBytes(game.bricks, file, 0, LevelFileSize);
     FileClose(file);
     // The handles stored in the file belong to whichever run wrote it.
@@ -64,5 +65,5 @@ void LoadLevels()
 
 void SaveLevels()
 {
-    FileReplace(LevelFile, game.bricks, LevelFileSize);
+    FileReplace(DataPath(LevelFile).c_str(), game.bricks, LevelFileSize);
 }

@@ -201,7 +201,7 @@ static void LoadImages()
 
 void LoadAssets()
 {
-    OpenPack("data\\MV.VPF");
+    OpenPack(DataPath("data\\MV.VPF").c_str());
     LoadLevels();
     LoadHighscores();
     game.highscoreFont = LoadFont("smalle.fon", 30, 0, 0);

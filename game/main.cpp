@@ -11,6 +11,9 @@ int main(int argc, char** argv)
     int code = ParseCommandLine(argc, argv);
     if (code >= 0)
         return code;
+    // The data is found from where the program was started, before the working folder moves.
+    FindDataFolder();
+    EnterPlayerFolder();
     if (!options.replayPath.empty())
         return ReplayMain(argc, argv);
     return vx::RunProgram(argc, argv, GameMain);

@@ -229,14 +229,14 @@ static uint64_t FileDigest(const VString& path)
 
 uint64_t LevelFileDigest()
 {
-    return FileDigest("data\\levels.mv");
+    return FileDigest(DataPath("data\\levels.mv").c_str());
 }
 
 uint64_t PackDigest()
 {
     static uint64_t digest;
     if (!digest)
-        digest = FileDigest("data\\MV.VPF");
+        digest = FileDigest(DataPath("data\\MV.VPF").c_str());
     return digest;
 }
 

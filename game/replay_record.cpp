@@ -217,5 +217,6 @@ std::string BestReplay()
     }
     if (!best.empty())
         return best;
-    return FileType("data\\demo.mvr") == 1 ? "data/demo.mvr" : "";
+    std::string demo = DataPath("data/demo.mvr");
+    return FileType(demo.c_str()) == 1 ? demo : "";
 }

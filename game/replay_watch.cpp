@@ -210,7 +210,7 @@ static void VerifyMain()
 
 static void ViewerMain()
 {
-    SetGraphicMode(800, 600, 32, 1, 0);
+    SetGraphicMode(800, 600, 32, options.fullScreen == 0 ? 2 : 1, 0);
     SetPlayfield();
     SetWindowTitle(Concat("Marivole", GameVersion));
     SetWindowIcon(101);

@@ -30,7 +30,10 @@ void WriteSave(int32_t level, int32_t lives, uint32_t score, uint32_t nextLife)
     PutLittle(bytes + 4, uint32_t(lives));
     PutLittle(bytes + 8, score - score % 5);
     PutLittle(bytes + 12, nextLife);
-    FileReplace(SaveFile, bytes, SaveSize);
+    // The player folder's data/ is made with the first save.
+    MakePlayerFolder("data");
+    if (!FileReplace(SaveFile, bytes, SaveSize))
+        SayPlayerFilesNotKept("cannot write " + std::string(CurrentFolder().c_str()) + "/data/mv.sav");
 }
 
 // Whether some game could have written these values. A game starts with 3 lives and its next

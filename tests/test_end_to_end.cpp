@@ -330,7 +330,6 @@ protected:
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::permissions(folder / "data", fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(folder, ignored);
-        fs::remove_all(folder.string() + ".home", ignored);
         fs::remove(script, ignored);
         fs::remove(output, ignored);
     }
@@ -364,8 +363,9 @@ protected:
             if (std::strncmp(*e, "VANTREX_HEADLESS=", 17) != 0 && std::strncmp(*e, "MARIVOLE_HOME=", 14) != 0)
                 environment.push_back(*e);
         environment.push_back("VANTREX_HEADLESS=" + script);
-        // The player's replays beside the folder, never in the home of whoever runs the tests.
-        environment.push_back("MARIVOLE_HOME=" + folder.string() + ".home");
+        // The player's files in the folder with the data, never in the home of whoever runs the
+        // tests.
+        environment.push_back("MARIVOLE_HOME=" + folder.string());
         std::vector<char*> envp;
         for (std::string& e : environment) envp.push_back(e.data());
         envp.push_back(nullptr);
@@ -635,7 +635,7 @@ TEST_F(EndToEnd, TheTableShowsTheGameOfARow)
     p.Quit();
 
     ASSERT_EQ(Run(p), 0) << Output();
-    const fs::path home = folder.string() + ".home";
+    const fs::path home = folder;
     Bytes index = ReadFile(home / "replays" / "table.txt");
     std::string rows(index.begin(), index.end());
     std::string first = rows.substr(0, rows.find(' '));

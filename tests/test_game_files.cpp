@@ -456,12 +456,15 @@ TEST_F(GameFilesSave, LongerFileReadsItsFirstSixteenBytes)
     EXPECT_EQ(game.savedNextLife, 75000u);
 }
 
-TEST_F(GameFilesSave, NoDataFolderMeansNoSaveAndNoFault)
+// A new player folder has no data/ yet: the first save makes it, private to the player.
+TEST_F(GameFilesSave, FirstSaveMakesThePrivateDataFolder)
 {
     WriteSave(4, 2, 1000, 25000);
-    EXPECT_TRUE(fs::is_empty("."));
+    EXPECT_EQ(fs::status("data").permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(ReadFile("data/mv.sav"), Little({4, 2, 1000, 25000}));
     ReadSave();
-    EXPECT_EQ(game.savedLives, 3);
+    EXPECT_EQ(game.savedLevel, 4);
+    EXPECT_EQ(game.savedLives, 2);
 }
 
 //------------------------------------------------------------------------------------------------

@@ -319,7 +319,7 @@ TEST_F(Replays, EveryGameIsRecordedAndPlaysAgainExactly)
     ASSERT_EQ(game.code, 0) << game.output;
     std::vector<fs::path> files = Recorded();
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_FALSE(fs::exists(folder / "MVSHOT0000.JPG"));
+    EXPECT_FALSE(fs::exists(home / "MVSHOT0000.JPG"));
     std::vector<uint8_t> bytes = ReadBytes(files[0]);
     EXPECT_LT(bytes.size(), 12000u);
 
@@ -376,7 +376,7 @@ TEST_F(Replays, AGamePausedByTheFocusAndClosedIsKeptAndPlaysToTheSameEnd)
     EXPECT_EQ(r.ending, ReplaySaved);
     Result verified = Run({"--replay", files[0].string(), "--verify"});
     EXPECT_EQ(verified.code, 0) << verified.output;
-    EXPECT_TRUE(fs::exists(folder / "data" / "mv.sav")) << "the close saved the game";
+    EXPECT_TRUE(fs::exists(home / "data" / "mv.sav")) << "the close saved the game";
 }
 
 TEST_F(Replays, TheFolderKeepsTheLatestGamesAndTheTables)
@@ -407,15 +407,17 @@ TEST_F(Replays, TheMenuShowsTheDemoAfterAMinuteWithoutThePlayer)
                              "3800 mouse 5 5\n3900 pointer 400 492\n3901 button 0 down\n"
                              "3902 button 0 up\n3903 button 1 down\n3904 button 1 up\n");
     ASSERT_EQ(attract.code, 0) << attract.output;
-    std::vector<uint8_t> log = ReadBytes(folder / "debug.log");
+    std::vector<uint8_t> log = ReadBytes(home / "debug.log");
     std::string text(log.begin(), log.end());
-    EXPECT_NE(text.find("replay: showing data/demo.mvr"), std::string::npos) << text;
+    // The demo is read from the data the game was started with, by its full path.
+    const std::string demo = (fs::canonical(folder) / "data" / "demo.mvr").string();
+    EXPECT_NE(text.find("replay: showing " + demo), std::string::npos) << text;
     size_t ended = text.find("replay: ended after ");
     ASSERT_NE(ended, std::string::npos) << text;
     int frames = std::atoi(text.c_str() + ended + 20);
     EXPECT_GT(frames, 100) << "the show ran until the player moved";
     EXPECT_LT(frames, 300);
-    EXPECT_FALSE(fs::exists(folder / "data" / "mv.sav")) << "a shown game never saves";
+    EXPECT_FALSE(fs::exists(home / "data" / "mv.sav")) << "a shown game never saves";
     EXPECT_TRUE(Recorded().empty()) << "a shown game is not recorded again";
 }
 

@@ -2,7 +2,7 @@
 #
 # Called as `script GAME [KEEP]`, the script runs itself again inside xvfb-run with a scratch
 # folder holding a copy of the game's data (the player's files and settings kept there too, out
-# of the tester's home), then keeps the captures in KEEP when given. Inside, `work`, `shots` and
+# of the tester's home: the copy is also the player folder), then keeps the captures in KEEP when given. Inside, `work`, `shots` and
 # `game` are set, the working folder is the copy, and the helpers below capture and compare.
 set -euo pipefail
 
@@ -15,7 +15,7 @@ if [[ ${2:-} != --inside ]]; then
   cp -r "$(dirname "$game")/data" "$work/game/"
   rm -f "$work/game/data/mv.sav"
   status=0
-  MARIVOLE_HOME="$work/home" XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy timeout 180 \
+  MARIVOLE_HOME="$work/game" XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy timeout 180 \
     xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$game" --inside "$work" || status=$?
   if [[ -n ${2:-} ]]; then
     mkdir -p "$2"

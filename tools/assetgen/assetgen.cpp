@@ -4,20 +4,25 @@
 //                                           program icon in OUTDIR/icon
 //   assetgen --contact-sheet SHEET.png      every picture and frame on one labelled page
 //   assetgen --contact-sheet OUTDIR SHEET.png   both
+//   assetgen --icon SIZE FILE.png           the program icon alone at SIZE x SIZE (8 .. 1024),
+//                                           for the desktop's icon theme
 //
 // The output is the same bytes on every run: nothing depends on the clock or on unseeded
 // randomness.
+#include "tools/assetgen/art.h"
 #include "tools/assetgen/images.h"
 #include "tools/assetgen/sounds.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 static int Usage()
 {
     std::fprintf(stderr, "usage: assetgen OUTDIR\n"
-                         "       assetgen --contact-sheet [OUTDIR] SHEET.png\n");
+                         "       assetgen --contact-sheet [OUTDIR] SHEET.png\n"
+                         "       assetgen --icon SIZE FILE.png\n");
     return 2;
 }
 
@@ -41,6 +46,17 @@ int main(int argc, char** argv)
             return 1;
         }
         return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--icon") == 0) {
+        int size = std::atoi(argv[2]);
+        if (size < 8 || size > 1024)
+            return Usage();
+        cairo_surface_t* s = MakeIcon(size);
+        bool ok = WritePng(s, argv[3]);
+        cairo_surface_destroy(s);
+        if (!ok)
+            std::fprintf(stderr, "assetgen: cannot write %s\n", argv[3]);
+        return ok ? 0 : 1;
     }
     return Usage();
 }

@@ -1,0 +1,59 @@
+// Where the game's own data (data/MV.VPF, data/levels.mv, data/demo.mvr) is read from. A game
+// folder in the working folder comes first, so that a modder's copy plays with any build; then
+// the folder of the executable, as the build lays it out; then, installed as
+// <prefix>/games/marivole, <prefix>/share/games/marivole, whatever the prefix.
+#include "game/game_state.h"
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+using namespace vx;
+
+std::string dataFolder;
+static std::string startFolder;
+
+std::string DataPath(const char* name)
+{
+    return dataFolder + name;
+}
+
+static std::string Folder(const std::string& path)
+{
+    char real[PATH_MAX];
+    std::string folder = realpath(path.c_str(), real) ? real : path;
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+void FindDataFolder()
+{
+    std::string here = Folder(".");
+    startFolder = here;
+    std::string candidates[3] = {here};
+    char exe[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (length > 0) {
+        std::string program(exe, size_t(length));
+        std::string beside = program.substr(0, program.rfind('/') + 1);
+        candidates[1] = Folder(beside);
+        candidates[2] = Folder(beside + "../share/games/marivole");
+    }
+    for (const std::string& folder : candidates) {
+        if (!folder.empty() && FileType((folder + "data\\MV.VPF").c_str()) == 1) {
+            dataFolder = folder;
+            return;
+        }
+    }
+    // Nowhere: the working folder, where the missing pack is then reported as it always was.
+    dataFolder = here;
+}
+
+// Only a game folder the player started the game in is theirs to add to; an installed one, or
+// the one beside the executable, is never written.
+bool MayWriteDataFolder()
+{
+    return dataFolder.empty() || dataFolder == startFolder;
+}

@@ -1,0 +1,99 @@
+// The player folder is the game's working folder: the highscores, the save (data/mv.sav), the
+// screenshots and the debug log are written there under the names they always had, while the
+// game's own data is read by full path from its data folder, which is never written.
+#include "game/game_state.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace vx;
+
+static bool toldNotKept = false;
+
+void SayPlayerFilesNotKept(const std::string& why)
+{
+    if (toldNotKept)
+        return;
+    toldNotKept = true;
+    std::string line = why + ": the scores, the saved game and the screenshots of this run are not kept";
+    fprintf(stderr, "marivole: %s\n", line.c_str());
+    DebugLog(line.c_str());
+}
+
+static std::string Absolute(const std::string& path)
+{
+    if (path.empty() || path[0] == '/')
+        return path;
+    char here[PATH_MAX];
+    if (!getcwd(here, sizeof here))
+        return path;
+    return std::string(here) + "/" + path;
+}
+
+// The first folder of the path that is missing or is not a folder, and why it cannot be made.
+static std::string WhyNotMade(const std::string& folder)
+{
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        std::string part = folder.substr(0, slash);
+        struct stat st;
+        if (stat(part.c_str(), &st) != 0) {
+            // The same attempt as a moment ago, made again for its reason.
+            int error = mkdir(part.c_str(), 0700) == 0 ? 0 : errno;
+            return "cannot make " + part + " (" + strerror(error) + ")";
+        }
+        if (!S_ISDIR(st.st_mode))
+            return part + " is not a folder";
+        if (slash == std::string::npos)
+            return "cannot enter " + folder;
+    }
+}
+
+// Scores kept by an older layout beside the game's data come along once, as a copy: the old file
+// stays for whatever build still reads it there.
+static void CopyOldHighscores()
+{
+    const char name[] = "highscores.MV";
+    const std::string old = dataFolder + name;
+    if (dataFolder.empty() || FileType(name) != 0 || FileType(old.c_str()) != 1)
+        return;
+    int size = FileSize(old.c_str());
+    if (size <= 0)
+        return;
+    std::vector<uint8_t> bytes(size_t(size), 0);
+    int file = FileOpenRead(old.c_str());
+    int got = FileReadBytes(bytes.data(), file, 0, size);
+    FileClose(file);
+    if (got == size && FileReplace(name, bytes.data(), size))
+        DebugLog(("highscores copied from " + old).c_str());
+}
+
+void EnterPlayerFolder()
+{
+    // Paths the player gave keep their meaning once the working folder has moved.
+    options.replayPath = Absolute(options.replayPath);
+    std::string folder = Absolute(PlayerFolder());
+    if (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    if (MakePlayerFolder(folder) && chdir(folder.c_str()) == 0) {
+        options.home = folder;
+        if (access(".", W_OK) != 0)
+            SayPlayerFilesNotKept("cannot write in " + folder + " (" + strerror(errno) + ")");
+        else
+            CopyOldHighscores();
+        return;
+    }
+    const std::string why = WhyNotMade(folder);
+    // The game still plays, in a private folder removed at the end, so that nothing it writes
+    // (the log of this very message included) lands anywhere else.
+    std::string scratch = SpecialFolder("tempdir").c_str();
+    if (!scratch.empty() && chdir(scratch.c_str()) == 0)
+        options.home = scratch;
+    SayPlayerFilesNotKept(why);
+}

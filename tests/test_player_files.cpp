@@ -1,0 +1,359 @@
+// Where the installed game keeps the player's files, the copy of an older highscore file, a player
+// folder that cannot be written, and the command line's answers. Each case runs the built game
+// headless in a scratch folder of its own, with the environment the case gives.
+#include "engine/vantrex.h"
+#include "game/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path GameFolder = MARIVOLE_GAME_DIR;
+constexpr uid_t Nobody = 65534;
+using Bytes = std::vector<uint8_t>;
+
+// A new game, served, steered, a screenshot (F11), Escape (which saves), then Quit.
+const std::string ShortGame =
+    "2 key down 32\n3 key up 32\n4 key down 32\n5 key up 32\n"
+    "8 pointer 400 204\n9 button 0 down\n10 button 0 up\n20 button 1 down\n21 button 1 up\n"
+    "30 mouse 40 0\n40 mouse -60 0\n100 mouse 30 0\n300 key down 122\n301 key up 122\n"
+    "600 key down 27\n601 key up 27\n620 pointer 400 492\n621 button 0 down\n622 button 0 up\n"
+    "623 button 1 down\n624 button 1 up\n";
+// The intro skipped, then Quit from the menu.
+const std::string QuitAtOnce =
+    "2 key down 32\n3 key up 32\n4 key down 32\n5 key up 32\n"
+    "8 pointer 400 492\n9 button 0 down\n10 button 0 up\n";
+
+const char* const NotKept = "are not kept";
+
+Bytes ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const fs::path& path, const Bytes& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                std::streamsize(bytes.size()));
+}
+
+// A highscore file as the game writes it, of a table of made-up bytes.
+Bytes HighscoreFile(uint8_t seed)
+{
+    Bytes table(360);
+    for (size_t i = 0; i < table.size(); i++)
+        table[i] = uint8_t(seed + i * 7);
+    int buffer = vx::EncryptData(table.data(), int(table.size()), DataFileKey);
+    const uint8_t* p = static_cast<const uint8_t*>(vx::BufferData(buffer));
+    Bytes file(p, p + vx::BufferSize(buffer));
+    vx::BufferFree(buffer);
+    return file;
+}
+
+Bytes TableOf(const Bytes& file)
+{
+    int buffer = vx::DecryptData(file.data(), int(file.size()), DataFileKey);
+    const uint8_t* p = static_cast<const uint8_t*>(vx::BufferData(buffer));
+    Bytes table(p, p + vx::BufferSize(buffer));
+    vx::BufferFree(buffer);
+    return table;
+}
+
+std::set<std::string> Listing(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        names.insert(entry.path().lexically_relative(folder).string());
+    return names;
+}
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        n++;
+    return n;
+}
+
+struct Result {
+    int code;
+    std::string output;
+};
+
+class PlayerFiles : public ::testing::Test {
+protected:
+    fs::path scratch, game;
+
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "marivole_player_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        scratch = pattern;
+        game = scratch / "game";
+        fs::create_directories(game / "data");
+        for (const char* name : {"MV.VPF", "levels.mv", "demo.mvr"})
+            fs::create_symlink(GameFolder / "data" / name, game / "data" / name);
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(scratch, ignored))
+            if (entry.is_directory(ignored) && !entry.is_symlink(ignored))
+                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(scratch, ignored);
+    }
+
+    // "@" in an environment entry stands for the scratch folder. The game starts in game/, with
+    // none of the player-folder variables but those given.
+    Result Run(std::vector<std::string> args, std::vector<std::string> env,
+               const std::string& script = "", bool asNobody = false)
+    {
+        std::vector<std::string> environment;
+        for (char** e = environ; *e; e++) {
+            std::string entry = *e;
+            std::string name = entry.substr(0, entry.find('='));
+            if (name != "MARIVOLE_HOME" && name != "XDG_DATA_HOME" && name != "HOME" &&
+                name != "XDG_CONFIG_HOME" && name != "VANTREX_HEADLESS")
+                environment.push_back(entry);
+        }
+        environment.push_back("XDG_CONFIG_HOME=" + (scratch / "config").string());
+        for (std::string& e : env) {
+            size_t at = e.find('@');
+            if (at != std::string::npos)
+                e.replace(at, 1, scratch.string());
+            environment.push_back(e);
+        }
+        fs::path scriptPath = scratch / "script.txt", outPath = scratch / "output.txt";
+        if (!script.empty()) {
+            std::ofstream(scriptPath) << script;
+            environment.push_back("VANTREX_HEADLESS=" + scriptPath.string());
+        }
+        std::vector<char*> envp;
+        for (std::string& e : environment) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string program = (GameFolder / "marivole").string();
+        args.insert(args.begin(), program);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t child = fork();
+        if (child == 0) {
+            if (chdir(game.c_str()) != 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0)
+                _exit(120);
+            if (asNobody && (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0))
+                _exit(121);
+            execve(program.c_str(), argv.data(), envp.data());
+            _exit(127);
+        }
+        close(out);
+        int status = 0;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (waitpid(child, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                ADD_FAILURE() << "the game was still running after two minutes";
+                return {-1, ""};
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        Bytes said = ReadBytes(outPath);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+                std::string(said.begin(), said.end())};
+    }
+
+    // Whether user "nobody" can reach the scratch folder and run the build's program.
+    bool NobodyCanRun()
+    {
+        fs::permissions(scratch, fs::perms(0755));
+        pid_t child = fork();
+        if (child == 0) {
+            bool ok = setgroups(0, nullptr) == 0 && setgid(Nobody) == 0 && setuid(Nobody) == 0 &&
+                      access((GameFolder / "marivole").c_str(), X_OK) == 0 &&
+                      access((GameFolder / "data" / "MV.VPF").c_str(), R_OK) == 0 &&
+                      access(game.c_str(), X_OK) == 0;
+            _exit(ok ? 0 : 1);
+        }
+        int status = 1;
+        return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0;
+    }
+};
+
+//------------------------------------------------------------------------------------------------
+// The command line
+//------------------------------------------------------------------------------------------------
+
+struct CommandCase {
+    const char* what;
+    std::vector<std::string> args;
+    int code;
+    std::vector<std::string> said;   // each must be in the output
+};
+
+class CommandLine : public PlayerFiles, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(CommandLine, Answers)
+{
+    const CommandCase& c = GetParam();
+    Result r = Run(c.args, {"HOME=@/home"});
+    EXPECT_EQ(r.code, c.code) << r.output;
+    for (const std::string& part : c.said)
+        EXPECT_NE(r.output.find(part), std::string::npos) << "missing \"" << part << "\" in: " << r.output;
+    EXPECT_FALSE(fs::exists(scratch / "home")) << "an answer alone makes no player folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PlayerFiles, CommandLine,
+    ::testing::Values(
+        CommandCase{"Version", {"--version"}, 0, {"Marivole 1.7\nVantrex engine 1.7\n"}},
+        CommandCase{"Help", {"--help"}, 0,
+                    {"--window", "--fullscreen", "--home DIR", "--replay FILE", "--verify",
+                     "--version", "--help"}},
+        CommandCase{"UnknownOption", {"--bogus"}, 2, {"unknown option '--bogus'", "usage: marivole"}},
+        CommandCase{"HomeWithoutFolder", {"--home"}, 2, {"missing value after '--home'"}},
+        CommandCase{"VerifyWithoutReplay", {"--verify"}, 2, {"--verify needs --replay FILE"}}),
+    [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.what); });
+
+TEST_F(PlayerFiles, VersionIsExactlyTheGameAndTheEngine)
+{
+    Result r = Run({"--version"}, {});
+    EXPECT_EQ(r.output, "Marivole 1.7\nVantrex engine 1.7\n");
+}
+
+// --window chooses for one run: the settings file is neither made nor changed.
+TEST_F(PlayerFiles, WindowOptionLeavesTheSettingsAlone)
+{
+    fs::create_directories(scratch / "config" / "marivole");
+    const std::string settings = "[marivole]\nfull_screen = yes\n";
+    std::ofstream(scratch / "config" / "marivole" / "settings.ini") << settings;
+    Result r = Run({"--window"}, {"HOME=@/home"}, QuitAtOnce);
+    ASSERT_EQ(r.code, 0) << r.output;
+    Bytes after = ReadBytes(scratch / "config" / "marivole" / "settings.ini");
+    EXPECT_EQ(std::string(after.begin(), after.end()), settings);
+}
+
+//------------------------------------------------------------------------------------------------
+// Where the files go
+//------------------------------------------------------------------------------------------------
+
+struct WhereCase {
+    const char* what;
+    std::vector<std::string> env;
+    std::vector<std::string> args;
+    const char* folder;   // below the scratch folder
+};
+
+class PlayerFolderChoice : public PlayerFiles, public ::testing::WithParamInterface<WhereCase> {};
+
+// Every file a game writes lands in the chosen player folder, made private, under the names and
+// sizes it always had; beside the game's data nothing is added.
+TEST_P(PlayerFolderChoice, GetsEveryFileAGameWrites)
+{
+    const WhereCase& c = GetParam();
+    const std::set<std::string> before = Listing(game);
+    Result r = Run(c.args, c.env, ShortGame);
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.output.find(NotKept), std::string::npos) << r.output;
+
+    const fs::path folder = scratch / c.folder;
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(ReadBytes(folder / "highscores.MV").size(), 377u);
+    EXPECT_EQ(ReadBytes(folder / "data" / "mv.sav").size(), 16u);
+    EXPECT_GT(ReadBytes(folder / "MVSHOT0000.JPG").size(), 1000u);
+    EXPECT_FALSE(fs::is_empty(folder / "replays"));
+    EXPECT_EQ(Listing(game), before) << "written beside the game";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PlayerFiles, PlayerFolderChoice,
+    ::testing::Values(
+        WhereCase{"XdgDataHome", {"XDG_DATA_HOME=@/xdg", "HOME=@/home"}, {}, "xdg/marivole"},
+        WhereCase{"HomeWithoutXdg", {"HOME=@/home"}, {}, "home/.local/share/marivole"},
+        WhereCase{"RelativeXdgIgnored", {"XDG_DATA_HOME=xdg", "HOME=@/home"}, {},
+                  "home/.local/share/marivole"},
+        WhereCase{"MarivoleHome", {"MARIVOLE_HOME=@/chosen", "XDG_DATA_HOME=@/xdg"}, {}, "chosen"},
+        WhereCase{"HomeOptionRelative", {"MARIVOLE_HOME=@/other"}, {"--home", "../given"}, "given"}),
+    [](const ::testing::TestParamInfo<WhereCase>& info) { return std::string(info.param.what); });
+
+// A highscore file of the older layout, beside the game's data, is copied once into a player
+// folder that has none, and stays where it was.
+TEST_F(PlayerFiles, OldHighscoresAreCopiedOnce)
+{
+    const Bytes old = HighscoreFile(1);
+    WriteBytes(game / "highscores.MV", old);
+    Result first = Run({}, {"XDG_DATA_HOME=@/xdg"}, QuitAtOnce);
+    ASSERT_EQ(first.code, 0) << first.output;
+    const fs::path kept = scratch / "xdg" / "marivole" / "highscores.MV";
+    EXPECT_EQ(TableOf(ReadBytes(kept)), TableOf(old));
+    EXPECT_EQ(ReadBytes(game / "highscores.MV"), old) << "the old file is left as it was";
+    Bytes log = ReadBytes(scratch / "xdg" / "marivole" / "debug.log");
+    EXPECT_NE(std::string(log.begin(), log.end()).find("highscores copied from"), std::string::npos)
+        << "the log is in the player folder too";
+
+    WriteBytes(game / "highscores.MV", HighscoreFile(2));
+    Result second = Run({}, {"XDG_DATA_HOME=@/xdg"}, QuitAtOnce);
+    ASSERT_EQ(second.code, 0) << second.output;
+    EXPECT_EQ(TableOf(ReadBytes(kept)), TableOf(old)) << "copied again over the player's table";
+}
+
+// A player folder that cannot be written: the game plays all the same, says once why nothing is
+// kept, and what is there stays as it was. Root writes through any mode bits, so the game runs
+// as "nobody" then.
+TEST_F(PlayerFiles, ReadOnlyFolderKeepsWhatIsThere)
+{
+    const bool asNobody = geteuid() == 0;
+    if (asNobody && !NobodyCanRun())
+        GTEST_SKIP() << "user nobody cannot run the program in " << GameFolder;
+    const fs::path folder = scratch / "readonly";
+    fs::create_directories(folder / "data");
+    const Bytes table = HighscoreFile(3);
+    WriteBytes(folder / "highscores.MV", table);
+    const std::set<std::string> before = Listing(folder), beside = Listing(game);
+    fs::permissions(folder / "data", fs::perms(0555));
+    fs::permissions(folder, fs::perms(0555));
+
+    Result r = Run({}, {"MARIVOLE_HOME=@/readonly"}, ShortGame, asNobody);
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(Count(r.output, NotKept), 1u) << r.output;
+    EXPECT_NE(r.output.find("cannot write in " + folder.string()), std::string::npos) << r.output;
+    EXPECT_EQ(ReadBytes(folder / "highscores.MV"), table);
+    EXPECT_EQ(Listing(folder), before);
+    EXPECT_EQ(Listing(game), beside) << "written beside the game instead";
+}
+
+// A player folder that cannot even be made (a file stands in its path): the game plays in a
+// throwaway folder and says so once; nothing lands beside the game.
+TEST_F(PlayerFiles, FolderThatCannotBeMadeStillPlays)
+{
+    std::ofstream(scratch / "file") << "in the way";
+    const std::set<std::string> beside = Listing(game);
+    Result r = Run({}, {"MARIVOLE_HOME=@/file/marivole"}, ShortGame);
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(Count(r.output, NotKept), 1u) << r.output;
+    EXPECT_NE(r.output.find((scratch / "file").string() + " is not a folder"), std::string::npos)
+        << r.output;
+    EXPECT_EQ(Listing(game), beside) << "written beside the game instead";
+}
+
+}  // namespace
