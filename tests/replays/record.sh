@@ -7,6 +7,10 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build}" && pwd)
 cd "$build/game"
+# The checks write the player's files; keep them out of the developer's own folder.
+export MARIVOLE_HOME
+MARIVOLE_HOME=$(mktemp -d)
+trap 'rm -rf "$MARIVOLE_HOME"' EXIT
 record() {
     local name=$1
     shift

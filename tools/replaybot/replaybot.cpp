@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 using namespace vx;
@@ -141,6 +142,16 @@ int main(int argc, char** argv)
         char cwd[4096];
         if (getcwd(cwd, sizeof cwd)) bot.out = std::string(cwd) + "/" + bot.out;
     }
+    // The robot's games write highscores and saves like a player's; they go to a folder of
+    // their own, never beside the game (where a later start would take them for old scores).
+    FindDataFolder();
+    std::error_code error;
+    std::string scratch = (std::filesystem::temp_directory_path(error) / "replaybot-XXXXXX").string();
+    if (!mkdtemp(scratch.data()) || chdir(scratch.c_str()) != 0) {
+        perror("replaybot: a scratch folder");
+        return 1;
+    }
     int code = RunProgram(argc, argv, BotMain);
+    std::filesystem::remove_all(scratch, error);
     return code ? code : bot.code;
 }
