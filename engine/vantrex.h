@@ -155,6 +155,7 @@ void BufferWriteFloat(int handle, int offset, float value); // Write a 32-bit fl
 
 int SoundLoad(const VString& path);             // A sound from a file, its kind by the path; the handle even when loading failed
 void SoundFree(int handle);                     // Release a sound; its handle is reused
+int SoundLoaded(int handle);                    // 1 when the sound's file was decoded (a device to play it on or not)
 int SoundPlay(int handle);                      // Start (or restart) the sound; the handle, 0 when invalid
 int32_t SoundPlayResult(int handle);            // Start it; the platform's result
 void SoundStop(int handle);                     // Stop it (a WAV goes back to its start, an MP3 keeps its place)

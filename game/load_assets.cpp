@@ -30,7 +30,7 @@ static int Strip(const char* name, int frameWidth, int frameHeight, int frames)
 static int Sound(const char* name)
 {
     int sound = LoadSoundFromPack(name);
-    RequireAsset(sound, name);
+    RequireAsset(SoundLoaded(sound) ? sound : 0, name);
     return sound;
 }
 

@@ -930,7 +930,9 @@ class EndToEndDamagedLevels : public EndToEnd, public ::testing::WithParamInterf
 protected:
     PlayerFiles Files() const
     {
-        return {ReadFile(folder / "highscores.MV"), SaveFile(), ReadFile(folder / "data" / "levels.mv")};
+        const fs::path levels = folder / "data" / "levels.mv";
+        return {ReadFile(folder / "highscores.MV"), SaveFile(),
+                fs::is_regular_file(levels) ? ReadFile(levels) : Bytes()};
     }
 };
 
