@@ -117,6 +117,7 @@ VString FileName(int handle);                   // Path the handle was opened wi
 int FileType(const VString& path);              // 0 missing, 1 file, 2 folder
 int FileSize(const VString& path);              // Length of a file, 0 when it cannot be opened
 int FileReplace(const VString& path, const void* bytes, int count);  // Write a whole file in one step (new file beside it, renamed over it); 1 on success
+void RemoveStaleTemporaries(const VString& path);  // Remove the new files that FileReplace of path left when its program died
 void FileCopy(const VString& source, const VString& destination);  // Copy, replacing the destination
 void FileDelete(const VString& path);           // Delete a file
 void CreateFolder(const VString& path);         // Create one folder
@@ -154,6 +155,7 @@ void BufferWriteFloat(int handle, int offset, float value); // Write a 32-bit fl
 
 int SoundLoad(const VString& path);             // A sound from a file, its kind by the path; the handle even when loading failed
 void SoundFree(int handle);                     // Release a sound; its handle is reused
+int SoundLoaded(int handle);                    // 1 when the sound's file was decoded (a device to play it on or not)
 int SoundPlay(int handle);                      // Start (or restart) the sound; the handle, 0 when invalid
 int32_t SoundPlayResult(int handle);            // Start it; the platform's result
 void SoundStop(int handle);                     // Stop it (a WAV goes back to its start, an MP3 keeps its place)
@@ -343,6 +345,7 @@ uint32_t PickDrawColour(int x, int y);          // Drawing colour from a back-bu
 int LoadFont(const VString& face, int size, uint8_t bold, uint8_t italic);  // A font by face name and pixel height
 void SelectFont(int handle);                    // Font for every text operation
 void FreeFont(int handle);                      // Release a font; its handle is reused
+int FontLoaded(int handle);                     // 1 when the font's face was found and opened
 void DrawText(int x, int y, const VString& text, uint8_t centreX, uint8_t centreY);      // Text in the drawing colour
 void DrawText(float x, float y, const VString& text, uint8_t centreX, uint8_t centreY);  // The same, position truncated
 int TextWidth(const VString& text);             // Width of the widest line
@@ -389,6 +392,7 @@ void FlushKeys();                               // Clear the key table and the k
 int WaitKey();                                  // Wait for a key-down; its code
 int GetChar();                                  // Next queued key as a character, 0 when none
 int GetKeyCode();                               // Next queued key as its key code, 0 when none
+int KeyChar(int code);                          // The character GetChar makes of a key code, with the modifiers held now
 int BeginTextEntry();                           // Turn on typed text; 1 when the keyboard layout's text will come to GetTypedChar
 void EndTextEntry();                            // Turn typed text off and drop what was not read
 int GetTypedChar();                             // Next character the keyboard layout typed (Windows-1252), 0 when none

@@ -157,14 +157,17 @@ void FrontEnd()
         ScareSeagulls();
 
         // An item is chosen when the left button comes up over it, not when it goes down.
+        // A damaged level file is not played: its levels would end the game at once and
+        // overwrite the save and the table with what they made of it.
+        const bool playable = LevelFileProblem().empty();
         if (MouseReleased(1) || KeyHit(KeyEnter)) {
-            if (PointerOver(NewGame)) {
+            if (playable && PointerOver(NewGame)) {
                 PlayGame();
                 WhiteBackdrop();
                 HighscoreCheck();
                 AfterGame();
             }
-            if (PointerOver(Continue)) {
+            if (playable && PointerOver(Continue)) {
                 game.continueRequested = true;
                 ReadSave();
                 PlayGame();
@@ -192,7 +195,12 @@ void FrontEnd()
         DrawExplosions();
         DrawBrickExplosions();
         DrawWater();
-        DrawShadowText(0, game.H - 18, Concat("Version ", GameVersion), false, false);
+        if (playable) {
+            DrawShadowText(0, game.H - 18, Concat("Version ", GameVersion), false, false);
+        } else {
+            DrawShadowText(0, game.H - 36, Concat("Version ", GameVersion), false, false);
+            DrawShadowText(0, game.H - 18, LevelFileProblem().c_str(), false, false);
+        }
         DrawDroppings();
         DrawClouds();
         SoundKeys();

@@ -371,7 +371,15 @@ void DrawHud();
 
 void LoadLevels();
 void SaveLevels();
+bool ReadLevels();                      // false: no level file, the one-brick layout made instead
+const std::string& LevelFileProblem();  // what is wrong with the level file; "" when it is usable
 void LoadHighscores();
+bool ReadHighscores();                  // false: no highscore file, the empty table made instead
+void RemoveStaleSaveTemporaries();
+void RemoveStaleReplayTemporaries();
+void RequireAsset(int handle, const char* entry);   // notes a pack entry that did not load (0)
+void RequireFont(int handle, const char* face);
+void EndIfAssetsMissing(const char* pack);          // a fatal error naming what did not load
 void WriteHighscores();
 void WriteSave(int32_t level, int32_t lives, uint32_t score, uint32_t nextLife);
 void ReadSave();

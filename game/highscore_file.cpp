@@ -18,10 +18,16 @@ constexpr int StoredSize = TableSize + TransformHeader;    // 377
 
 void LoadHighscores()
 {
+    if (!ReadHighscores())
+        WriteHighscores();
+}
+
+bool ReadHighscores()
+{
+    RemoveStaleTemporaries(HighscoreFile);
     if (FileType(HighscoreFile) == 0) {
         std::memset(game.highscores, 0, sizeof game.highscores);
-        WriteHighscores();
-        return;
+        return false;
     }
     uint8_t stored[StoredSize];
     int file = FileOpenRead(HighscoreFile);
@@ -32,6 +38,7 @@ void LoadHighscores()
     int plain = DecryptData(stored, got, DataFileKey);
     BufferReadBytes(plain, 0, game.highscores, TableSize);
     BufferFree(plain);
+    return true;
 }
 
 void WriteHighscores()

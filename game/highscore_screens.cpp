@@ -99,6 +99,13 @@ static bool EditingKey(int code)
            code == KeyDelete || code == KeyBackspace;
 }
 
+// Keys that are not characters, whose codes the engine's table would hand through as letters or
+// brackets: the function keys (F11 would type "z"), the Windows and menu keys and Sleep.
+static bool TypesNothing(int code)
+{
+    return (code >= KeyF1 && code <= KeyF1 + 23) || (code >= 91 && code <= 93) || code == 95;
+}
+
 // The cursor and the caret's blink count live across calls, for the one line being edited.
 static int cursor;
 static int caretCounter;
@@ -118,7 +125,8 @@ int InputLine(float x, float y, VString& text, int maxLength, bool reset)
         while ((ch = GetKeyCode()) != 0 && !EditingKey(ch)) {
         }
     } else {
-        ch = GetChar();
+        int code = GetKeyCode();
+        ch = TypesNothing(code) ? 0 : KeyChar(code);
     }
     int caretX = TextWidth(Left(text, cursor));
 

@@ -4,7 +4,9 @@
 #include "game/game_state.h"
 
 #include <bit>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 using namespace vx;
 
@@ -42,25 +44,59 @@ static void GenerateLevels()
     }
 }
 
-void LoadLevels()
+static std::string levelFileProblem;
+
+const std::string& LevelFileProblem()
+{
+    return levelFileProblem;
+}
+
+// Anything but a regular file of exactly the brick tables' size is damaged: read as levels it
+// would have no brick to clear, and "Continue" would race through every level into the save and
+// the table. A damaged file is left on disk as it is, for the player to put right.
+static bool ReadLevelFile()
+{
+    int file = FileOpenRead(DataPath(LevelFile).c_str());
+    bool whole = file != 0 && FileSizeOpen(file) == LevelFileSize &&
+                 FileReadBytes(game.bricks, file, 0, LevelFileSize) == LevelFileSize;
+    FileClose(file);
+    return whole;
+}
+
+bool ReadLevels()
 {
     LoadBrickImage();
+    if (MayWriteDataFolder())
+        RemoveStaleTemporaries(DataPath(LevelFile).c_str());
     if (FileType(DataPath(LevelFile).c_str()) == 0) {
+        levelFileProblem.clear();
         GenerateLevels();
-        if (MayWriteDataFolder())
-            SaveLevels();
-        return;
+        return false;
     }
-    // A short file leaves the missing cells empty; one that cannot be opened leaves every cell
-    // empty. Read-only access is enough, so a write-protected level file still loads.
-    std::memset(game.bricks, 0, sizeof game.bricks);
-    int file = FileOpenRead(DataPath(LevelFile).c_str());
-    FileReadBytes(game.bricks, file, 0, LevelFileSize);
-    FileClose(file);
+    if (!ReadLevelFile()) {
+        std::memset(game.bricks, 0, sizeof game.bricks);
+        std::string problem = "The level file data/levels.mv is damaged (it must be a file of " +
+                              std::to_string(LevelFileSize) + " bytes); the game cannot be played.";
+        // Read again after every game: told once.
+        if (problem != levelFileProblem) {
+            fprintf(stderr, "marivole: %s\n", problem.c_str());
+            DebugLog(problem.c_str());
+        }
+        levelFileProblem = problem;
+        return true;
+    }
+    levelFileProblem.clear();
     // The handles stored in the file belong to whichever run wrote it.
     for (auto& level : game.bricks)
         for (Brick& b : level)
             b.image = game.brickImage;
+    return true;
+}
+
+void LoadLevels()
+{
+    if (!ReadLevels() && MayWriteDataFolder())
+        SaveLevels();
 }
 
 void SaveLevels()

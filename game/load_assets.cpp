@@ -13,9 +13,30 @@ void SetPlayfield()
     game.brickAreaHeight = int32_t(game.H * 0.8f);
 }
 
-static int LoadCentred(const char* name, int width, int height)
+static int Picture(const char* name)
 {
     int image = LoadImageFromPack(name);
+    RequireAsset(image, name);
+    return image;
+}
+
+static int Strip(const char* name, int frameWidth, int frameHeight, int frames)
+{
+    int image = LoadFramedImageFromPack(name, frameWidth, frameHeight, 0, frames);
+    RequireAsset(image, name);
+    return image;
+}
+
+static int Sound(const char* name)
+{
+    int sound = LoadSoundFromPack(name);
+    RequireAsset(SoundLoaded(sound) ? sound : 0, name);
+    return sound;
+}
+
+static int LoadCentred(const char* name, int width, int height)
+{
+    int image = Picture(name);
     ResizeImage(image, width, height);
     CentreImageHotspot(image);
     return image;
@@ -24,7 +45,7 @@ static int LoadCentred(const char* name, int width, int height)
 static int LoadStripCentred(const char* name, int frameWidth, int frameHeight, int frames,
                             int width, int height)
 {
-    int image = LoadFramedImageFromPack(name, frameWidth, frameHeight, 0, frames);
+    int image = Strip(name, frameWidth, frameHeight, frames);
     ResizeImage(image, width, height);
     CentreImageHotspot(image);
     return image;
@@ -41,35 +62,35 @@ void TintEvening(int image)
 
 static void LoadSounds()
 {
-    game.foghornSound = LoadSoundFromPack("Sound\\foghorn.wav");
-    game.boingSound = LoadSoundFromPack("Sound\\boingsound.wav");
-    game.waveSound = LoadSoundFromPack("Sound\\wave.wav");
+    game.foghornSound = Sound("Sound\\foghorn.wav");
+    game.boingSound = Sound("Sound\\boingsound.wav");
+    game.waveSound = Sound("Sound\\wave.wav");
     for (int i = 0; i < VoiceCount; i++) {
-        game.BrickHitVoices[i] = LoadSoundFromPack("Sound\\deng.wav");
-        game.BrickBreakVoices[i] = LoadSoundFromPack("Sound\\dengnormal.wav");
-        game.ExplosionVoices[i] = LoadSoundFromPack("Sound\\explosion.wav");
+        game.BrickHitVoices[i] = Sound("Sound\\deng.wav");
+        game.BrickBreakVoices[i] = Sound("Sound\\dengnormal.wav");
+        game.ExplosionVoices[i] = Sound("Sound\\explosion.wav");
     }
-    game.borderSound = LoadSoundFromPack("Sound\\border.wav");
-    game.blubSound = LoadSoundFromPack("Sound\\blub.wav");
-    game.splashSound = LoadSoundFromPack("Sound\\splash.wav");
-    game.gocciaSound = LoadSoundFromPack("Sound\\goccia.wav");
-    game.seagull1Sound = LoadSoundFromPack("Sound\\seagull1.wav");
-    game.seagull2Sound = LoadSoundFromPack("Sound\\seagull2.wav");
-    game.seagullsSound = LoadSoundFromPack("Sound\\seagulls.wav");
+    game.borderSound = Sound("Sound\\border.wav");
+    game.blubSound = Sound("Sound\\blub.wav");
+    game.splashSound = Sound("Sound\\splash.wav");
+    game.gocciaSound = Sound("Sound\\goccia.wav");
+    game.seagull1Sound = Sound("Sound\\seagull1.wav");
+    game.seagull2Sound = Sound("Sound\\seagull2.wav");
+    game.seagullsSound = Sound("Sound\\seagulls.wav");
     // The sea and the birds behind everything: the player's ambience level.
     SoundSetGroup(game.seagullsSound, 1);
     SoundSetGroup(game.waveSound, 1);
     for (int i = 0; i < VoiceCount; i++)
-        game.SeagullVoices[i] = LoadSoundFromPack(Concat(Concat("Sound\\seagull", Str(i % 2 + 1)), ".wav"));
-    game.splatSound = LoadSoundFromPack("Sound\\splat.wav");
-    game.speedUpSound = LoadSoundFromPack("Sound\\speedup.wav");
-    game.speedDownSound = LoadSoundFromPack("Sound\\speeddown.wav");
-    game.shrinkSound = LoadSoundFromPack("Sound\\shrink.wav");
-    game.stretchSound = LoadSoundFromPack("Sound\\stretch.wav");
-    game.cleanSound = LoadSoundFromPack("Sound\\clean.wav");
-    game.cannonSound = LoadSoundFromPack("Sound\\cannon.wav");
-    game.extraLifeSound = LoadSoundFromPack("Sound\\extralife.wav");
-    game.heartSound = LoadSoundFromPack("Sound\\heart.wav");
+        game.SeagullVoices[i] = Sound(i % 2 == 0 ? "Sound\\seagull1.wav" : "Sound\\seagull2.wav");
+    game.splatSound = Sound("Sound\\splat.wav");
+    game.speedUpSound = Sound("Sound\\speedup.wav");
+    game.speedDownSound = Sound("Sound\\speeddown.wav");
+    game.shrinkSound = Sound("Sound\\shrink.wav");
+    game.stretchSound = Sound("Sound\\stretch.wav");
+    game.cleanSound = Sound("Sound\\clean.wav");
+    game.cannonSound = Sound("Sound\\cannon.wav");
+    game.extraLifeSound = Sound("Sound\\extralife.wav");
+    game.heartSound = Sound("Sound\\heart.wav");
 }
 
 // The bonus symbols' tints: red from a sine whose negative values wrap to their low byte.
@@ -85,9 +106,9 @@ static void LoadImages()
 {
     const int W = int(game.W);
 
-    game.titleImage = LoadImageFromPack("marivole.png");
-    game.tarskImage = LoadImageFromPack("tarsk.png");
-    game.vellImage = LoadImageFromPack("vell.png");
+    game.titleImage = Picture("marivole.png");
+    game.tarskImage = Picture("tarsk.png");
+    game.vellImage = Picture("vell.png");
     game.wellDoneImage = LoadCentred("welldone.png", 512, 128);
     game.gameOverImage = LoadCentred("gameover.png", 512, 128);
     game.bloodImage = LoadCentred("sangue.png", 16, 8);
@@ -95,16 +116,16 @@ static void LoadImages()
     for (Dropping& d : game.droppings) d = Dropping{game.droppingImage, false, 0, 0};
     game.droppingSplatImage = LoadCentred("cacca.png", 16, 8);
 
-    game.waterImage = LoadFramedImageFromPack("liquid.png", 16, 16, 0, 16);
+    game.waterImage = Strip("liquid.png", 16, 16, 16);
     ResizeImage(game.waterImage, W / 12, 32);
     SetImageTint(game.waterImage, 100, 100, 255);
     SetImageAlpha(game.waterImage, 128);
     game.waterFrame = 0;
     game.waterY = game.H - float(ImageHeight(game.waterImage));
 
-    game.hullImage = LoadImageFromPack("sotto.png");
-    game.deckImage = LoadImageFromPack("sopra.png");
-    game.cannonImage = LoadImageFromPack("cannon.png");
+    game.hullImage = Picture("sotto.png");
+    game.deckImage = Picture("sopra.png");
+    game.cannonImage = Picture("cannon.png");
 
     game.splatCanvas = CreateTargetImage(128, 64);
     SetDrawTarget(SelectImageFrame(game.splatCanvas, 0));
@@ -136,11 +157,11 @@ static void LoadImages()
     ResetBalls();
     SyncProbes();
 
-    game.pointerImage = LoadImageFromPack("Cursor.png");
+    game.pointerImage = Picture("Cursor.png");
     ResizeImage(game.pointerImage, 32, 32);
     game.pointerX = game.halfW;
     game.pointerY = game.halfH;
-    game.pointerHotspotImage = LoadImageFromPack("CursorHotspot.png");
+    game.pointerHotspotImage = Picture("CursorHotspot.png");
     game.serveHintImage = LoadCentred("mouseright.png", 32, 32);
 
     game.parachuteImage = LoadStripCentred("para.png", 64, 64, 64, 48, 48);
@@ -168,7 +189,7 @@ static void LoadImages()
         s.vy = float(Rnd(-1, 1));
     }
 
-    game.fogImage = LoadImageFromPack("fog.png");
+    game.fogImage = Picture("fog.png");
     ResizeImage(game.fogImage, W, 400);
     game.fogTimer = 720.0f;
     game.fogOn = false;
@@ -185,7 +206,7 @@ static void LoadImages()
     for (Bullet& b : game.bullets) b = Bullet{game.bulletImage, false, 0, 0};
 
     for (int i = 0; i < CloudCount; i++) {
-        game.clouds[i].image = LoadImageFromPack("cloud.png");
+        game.clouds[i].image = Picture("cloud.png");
         ResizeCloud(i);
         SetImageAlpha(game.clouds[i].image, Rand(50, 100));
         game.clouds[i].x = float(Rnd(0, game.W));
@@ -193,20 +214,33 @@ static void LoadImages()
     }
 
     game.menuItemsImage = LoadStripCentred("menuitems.png", 128, 32, 5, 256, 64);
-    game.backdropImage = LoadImageFromPack("backdrop.jpg");
+    game.backdropImage = Picture("backdrop.jpg");
     ResizeImage(game.backdropImage, game.W, game.H);
     TintEvening(game.backdropImage);
     game.engineLogoImage = LoadCentred("vantrex.png", 512, 128);
 }
 
+// Nothing is written until every asset is known to be there: a missing level or highscore file
+// is made only after that.
 void LoadAssets()
 {
-    OpenPack(DataPath("data\\MV.VPF").c_str());
-    LoadLevels();
-    LoadHighscores();
+    static const char Pack[] = "data\\MV.VPF";
+    OpenPack(DataPath(Pack).c_str());
+    bool levelsFound = ReadLevels();
+    RequireAsset(game.brickImage, "brick.png");
+    bool tableFound = ReadHighscores();
+    RemoveStaleSaveTemporaries();
+    RemoveStaleReplayTemporaries();
     game.highscoreFont = LoadFont("smalle.fon", 30, 0, 0);
+    RequireFont(game.highscoreFont, "smalle.fon");
     game.gameFont = LoadFont("arialn.ttf", 16, 1, 0);
+    RequireFont(game.gameFont, "arialn.ttf");
     LoadSounds();
     LoadImages();
     ClosePack();
+    EndIfAssetsMissing(Pack);
+    if (!levelsFound && MayWriteDataFolder())
+        SaveLevels();
+    if (!tableFound)
+        WriteHighscores();
 }

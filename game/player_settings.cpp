@@ -203,6 +203,8 @@ void LoadPlayerSettings()
     playerSettings = PlayerSettings();
     std::string path = SettingsFilePath();
     std::string text;
+    if (!path.empty())
+        RemoveStaleTemporaries(path.c_str());
     if (!path.empty() && ReadSettingsText(path, &text)) {
         std::vector<std::string> warnings;
         playerSettings = ParseSettings(text, &warnings);

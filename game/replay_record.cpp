@@ -74,6 +74,27 @@ static std::vector<std::string> ListReplays()
     return names;
 }
 
+// Replays and the index are written whole, beside themselves; a run killed while writing one
+// leaves "<name>.XXXXXX", which the engine removes once it knows the name it belongs to.
+void RemoveStaleReplayTemporaries()
+{
+    std::vector<std::string> bases;
+    int folder = FolderOpen(ReplayFolder().c_str());
+    if (!folder)
+        return;
+    for (VString name = FolderNext(folder); Len(name) > 0; name = FolderNext(folder)) {
+        std::string n = name.c_str();
+        if (n.size() < 8 || n[n.size() - 7] != '.')
+            continue;
+        std::string base = n.substr(0, n.size() - 7);
+        if (base == TableIndex || (base.size() > 4 && base.compare(base.size() - 4, 4, ".mvr") == 0))
+            bases.push_back(base);
+    }
+    FolderClose(folder);
+    for (const std::string& base : bases)
+        RemoveStaleTemporaries((ReplayFolder() + base).c_str());
+}
+
 // The table's index: one line per row, "<replay file> <score>", or "-" for none.
 static std::vector<std::string> ReadIndex(std::vector<uint32_t>* scores)
 {

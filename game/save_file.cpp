@@ -52,6 +52,11 @@ static bool GameCouldBeSaved(int32_t level, int32_t lives, uint32_t score, uint3
     return int64_t(lives) <= 2 + int64_t(nextLife / ExtraLifeStep);
 }
 
+void RemoveStaleSaveTemporaries()
+{
+    RemoveStaleTemporaries(SaveFile);
+}
+
 void ReadSave()
 {
     uint8_t bytes[SaveSize] = {};

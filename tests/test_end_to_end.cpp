@@ -2,6 +2,7 @@
 // on the headless engine, driven by an input script from intro to closing screen, and judged by
 // its exit code and by the files it leaves behind (the save file, the enciphered highscore file,
 // the level file), including runs with missing, damaged and write-protected data.
+#include "engine/data/pack_writer.h"
 #include "engine/vantrex.h"
 #include "game/settings.h"
 
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -597,6 +599,19 @@ INSTANTIATE_TEST_SUITE_P(
                                    p.Tap(KeySpace);    // the table with the new row
                                },
                                "Old Salt 42"},
+                      NameCase{"FunctionKeysTypeNothing",
+                               [](Player& p) {
+                                   p.Type("Ra");
+                                   p.Tap(KeyF11);
+                                   p.Tap(KeyF11 + 1);      // F12
+                                   p.Tap(KeyF11 - 10);     // F1
+                                   p.Tap(91);              // the Windows key
+                                   p.Type("y");
+                                   p.Tap(KeyEnter);
+                                   p.Wait(2);
+                                   p.Tap(KeySpace);
+                               },
+                               "Ray"},
                       NameCase{"Escape",
                                [](Player& p) {
                                    p.Type("ab");
@@ -854,18 +869,287 @@ TEST_F(EndToEnd, EscapeOnTheLastLevelKeepsTheSave)
 // Missing and damaged data
 //------------------------------------------------------------------------------------------------
 
-// Without the pack nothing can be pointed at, but Esc still leaves the menu and the closing
-// screen, and the highscore file is made as on any first start.
-TEST_F(EndToEnd, WithoutThePackTheMenuStillQuits)
+// Bytes that are neither a level file nor a pack: the same every run.
+Bytes Noise(size_t count)
 {
-    LinkData(false, true);
+    Bytes bytes(count);
+    uint32_t x = 19960229;
+    for (uint8_t& b : bytes) {
+        x = x * 1103515245u + 12345u;
+        b = uint8_t(x >> 16);
+    }
+    return bytes;
+}
+
+// The built pack again, with the named entries' bytes replaced by bytes no loader can use.
+Bytes PackWithBrokenEntries(const std::vector<std::string>& broken)
+{
+    vx::PackFile pack;
+    pack.Open((GameFolder / "data" / "MV.VPF").c_str());
+    std::vector<vx::PackInput> inputs;
+    for (int i = 0; i < pack.EntryCount(); i++) {
+        vx::PackEntryInfo info;
+        if (!pack.DescribeEntry(i, &info) || pack.LoadEntry(i) < 0)
+            continue;
+        const uint8_t* data = pack.EntryData(i);
+        Bytes bytes(data, data + pack.EntrySize(i));
+        if (std::find(broken.begin(), broken.end(), info.path) != broken.end())
+            bytes = Noise(64);
+        inputs.push_back({info.path, bytes});
+    }
+    EXPECT_GT(inputs.size(), 40u) << "the built pack did not read back";
+    Bytes made;
+    std::string error;
+    EXPECT_TRUE(vx::BuildPack(pack.Version(), vx::PACK_STORED, inputs, &made, &error)) << error;
+    return made;
+}
+
+// What a damaged file is, in the place of the level file or the pack.
+struct DamagedCase {
+    const char* what;
+    enum { Content, Folder, Missing } kind;
+    Bytes (*bytes)();       // the file's content
+    const char* said;       // what the program says about it
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+// The player's table, save and levels as they were before the run, to compare with after it.
+struct PlayerFiles {
+    Bytes table, save, levels;
+    bool operator==(const PlayerFiles&) const = default;
+};
+
+// A level file that is not exactly 100 levels of bricks (1 224 000 bytes of a regular file) is
+// not played: the menu says so under the version line, the program says so on stderr, New Game
+// and Continue do nothing, and the save, the table and the file itself stay as they were.
+class EndToEndDamagedLevels : public EndToEnd, public ::testing::WithParamInterface<DamagedCase> {
+protected:
+    PlayerFiles Files() const
+    {
+        const fs::path levels = folder / "data" / "levels.mv";
+        return {ReadFile(folder / "highscores.MV"), SaveFile(),
+                fs::is_regular_file(levels) ? ReadFile(levels) : Bytes()};
+    }
+};
+
+TEST_P(EndToEndDamagedLevels, AreNamedAndNeverReachTheSaveOrTheTable)
+{
+    LinkData(true, false);
+    if (GetParam().kind == DamagedCase::Folder)
+        fs::create_directory(folder / "data" / "levels.mv");
+    else
+        WriteFile(folder / "data" / "levels.mv", GetParam().bytes());
+    WriteTable(HarbourTable);
+    WriteSave(Save(4, 2, 5003, 30000));
+    const PlayerFiles before = Files();
     Player p;
     p.SkipIntro();
+    p.Choose(Continue);
+    p.Wait(60);
+    p.Choose(NewGame);
+    p.Wait(60);
+    p.Quit();
+
+    ASSERT_EQ(Run(p), 0) << Output();
+    EXPECT_NE(Output().find(GetParam().said), std::string::npos) << Output();
+    EXPECT_EQ(Files(), before);
+    EXPECT_EQ(fs::is_directory(folder / "data" / "levels.mv"), GetParam().kind == DamagedCase::Folder);
+}
+
+const char LevelsSaid[] = "The level file data/levels.mv is damaged";
+
+INSTANTIATE_TEST_SUITE_P(
+    EndToEnd, EndToEndDamagedLevels,
+    ::testing::Values(DamagedCase{"Empty", DamagedCase::Content, [] { return Bytes(); }, LevelsSaid},
+                      DamagedCase{"Short", DamagedCase::Content, [] { return Bytes(1224000 - 24); }, LevelsSaid},
+                      DamagedCase{"Long", DamagedCase::Content, [] { return Bytes(1224000 + 1); }, LevelsSaid},
+                      DamagedCase{"Random", DamagedCase::Content, [] { return Noise(5000); }, LevelsSaid},
+                      DamagedCase{"Folder", DamagedCase::Folder, nullptr, LevelsSaid}),
+    [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.what); });
+
+// A pack that is missing, damaged, or has entries that do not load ends the start with the
+// engine's fatal error naming what is missing, exit code 1, and nothing written: no highscore
+// file or level file made, the save as it was.
+class EndToEndDamagedPack : public EndToEnd, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(EndToEndDamagedPack, EndsTheStartBeforeAnythingIsWritten)
+{
+    switch (GetParam().kind) {
+    case DamagedCase::Folder: fs::create_directory(folder / "data" / "MV.VPF"); break;
+    case DamagedCase::Content: WriteFile(folder / "data" / "MV.VPF", GetParam().bytes()); break;
+    case DamagedCase::Missing: break;
+    }
+    WriteSave(Save(4, 2, 5003, 30000));
+    const Bytes save = SaveFile();
+    Player p;
+    p.SkipIntro();
+    p.Choose(NewGame);
+    p.LetTheServeRunOut();
+    p.Wait(60);
     p.Tap(KeyEsc);
     p.Tap(KeyEsc);
 
-    ASSERT_EQ(Run(p), 0) << Output();
-    EXPECT_EQ(StoredTable(), EmptyTable);
+    EXPECT_EQ(Run(p), 1) << Output();
+    EXPECT_NE(Output().find("Runtime Error: "), std::string::npos) << Output();
+    EXPECT_NE(Output().find(GetParam().said), std::string::npos) << Output();
+    EXPECT_EQ(SaveFile(), save);
+    EXPECT_FALSE(fs::exists(folder / "highscores.MV"));
+    EXPECT_FALSE(fs::exists(folder / "data" / "levels.mv"));
+}
+
+const char PackSaid[] = "Could not read the game's data file data\\MV.VPF: it is missing or damaged.";
+
+INSTANTIATE_TEST_SUITE_P(
+    EndToEnd, EndToEndDamagedPack,
+    ::testing::Values(DamagedCase{"Missing", DamagedCase::Missing, nullptr, PackSaid},
+                      DamagedCase{"Empty", DamagedCase::Content, [] { return Bytes(); }, PackSaid},
+                      DamagedCase{"Short", DamagedCase::Content,
+                                  [] {
+                                      Bytes pack = ReadFile(GameFolder / "data" / "MV.VPF");
+                                      pack.resize(100);
+                                      return pack;
+                                  },
+                                  PackSaid},
+                      DamagedCase{"Random", DamagedCase::Content, [] { return Noise(300000); }, PackSaid},
+                      DamagedCase{"Folder", DamagedCase::Folder, nullptr, PackSaid},
+                      DamagedCase{"BrokenEntries", DamagedCase::Content,
+                                  [] { return PackWithBrokenEntries({"modulo.png", "Sound\\splash.wav"}); },
+                                  "Could not load from data\\MV.VPF: Sound\\splash.wav, modulo.png."}),
+    [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.what); });
+
+// A FIFO where the game keeps a file is no file at all: the start never waits on it. The level
+// file and the pack count as damaged (the menu's notice, the fatal error); the highscore and
+// save files as missing, replaced by real files when they are written.
+struct FifoCase {
+    const char* what;
+    const char* path;
+    int exitCode;
+    bool replaced;          // a regular file stands there after the run
+};
+
+void PrintTo(const FifoCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class EndToEndFifo : public EndToEnd, public ::testing::WithParamInterface<FifoCase> {};
+
+TEST_P(EndToEndFifo, IsPassedByWithoutWaiting)
+{
+    const std::string path = GetParam().path;
+    LinkData(path != "data/MV.VPF", path != "data/levels.mv");
+    ASSERT_EQ(mkfifo((folder / path).c_str(), 0644), 0);
+    Player p;
+    p.SkipIntro();
+    p.Choose(Continue);
+    p.Serve();
+    p.Escape();
+    p.Quit();
+
+    EXPECT_EQ(Run(p), GetParam().exitCode) << Output();
+    struct stat info;
+    ASSERT_EQ(lstat((folder / path).c_str(), &info), 0);
+    EXPECT_EQ(S_ISREG(info.st_mode), GetParam().replaced);
+    EXPECT_EQ(S_ISFIFO(info.st_mode), !GetParam().replaced);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EndToEnd, EndToEndFifo,
+    ::testing::Values(FifoCase{"LevelFile", "data/levels.mv", 0, false},
+                      FifoCase{"HighscoreFile", "highscores.MV", 0, true},
+                      FifoCase{"SaveFile", "data/mv.sav", 0, true},
+                      FifoCase{"Pack", "data/MV.VPF", 1, false}),
+    [](const ::testing::TestParamInfo<FifoCase>& info) { return std::string(info.param.what); });
+
+// A run killed while it plays leaves its private temporary folder behind, and runs killed while
+// writing leave new files beside the player's files. The next start removes them, and only
+// them: names that merely look alike stay, and so does the folder of a game still running (here
+// the test itself).
+TEST_F(EndToEnd, AStartRemovesWhatKilledRunsLeft)
+{
+    LinkData();
+    WriteTable(HarbourTable);
+    WriteSave(Save(4, 2, 5003, 30000));
+    const fs::path temp = folder.string() + ".home";    // removed with the fixture
+    const fs::path tmpdir = temp / "tmp";
+    fs::create_directories(tmpdir);
+    const char* oldTmpdir = getenv("TMPDIR");
+    const std::string keptTmpdir = oldTmpdir ? oldTmpdir : "";
+    setenv("TMPDIR", tmpdir.c_str(), 1);
+
+    Player killed;
+    killed.SkipIntro();
+    killed.Choose(NewGame);
+    killed.Wait(2);
+    killed.Tap(KeyF11);
+    killed.KeepRunning();
+    pid_t child = Launch(killed, false);
+    ASSERT_GT(child, 0);
+    const bool reached = WaitForFile("MVSHOT0000.JPG");
+    kill(child, SIGKILL);
+    EXPECT_EQ(Finish(child, false), 128 + SIGKILL);
+    ASSERT_TRUE(reached) << Output();
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(tmpdir))
+        left.insert(entry.path().filename().string());
+    const std::string killedFolder = "vantrex-" + std::to_string(child) + "-";
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left.begin()->substr(0, killedFolder.size()), killedFolder);
+    fs::remove(folder / "MVSHOT0000.JPG");
+
+    const std::vector<fs::path> stale = {
+        folder / "highscores.MV.k1Ll3d", folder / "data" / "mv.sav.Zq81xW",
+        folder / "data" / "levels.mv.AAAAAA", temp / "replays" / "20260101-120000.mvr.b0Ok3D",
+        temp / "replays" / "table.txt.0o0o0o"};
+    const std::vector<fs::path> alike = {
+        folder / "highscores.MV.bak", folder / "highscores.MV.k1Ll3",
+        folder / "highscores.MV.k1Ll3dd", folder / "highscores.MV.k1-l3d",
+        folder / "data" / "mv.sa.Zq81xW", folder / "data" / "notes.txt.Zq81xW",
+        tmpdir / "vantrex-Qw3rTy", tmpdir / "vantrex-1x-Qw3rTy", tmpdir / "other-1-Qw3rTy",
+        tmpdir / ("vantrex-" + std::to_string(getpid()) + "-L1v3Ok")};
+    fs::create_directories(temp / "replays");
+    for (const fs::path& path : stale)
+        WriteFile(path, Noise(100));
+    for (const fs::path& path : alike) {
+        if (path.parent_path() == tmpdir) {
+            fs::create_directory(path);
+            WriteFile(path / "sound.wav", Noise(100));
+        } else {
+            WriteFile(path, Noise(100));
+        }
+    }
+    // One being written this moment by a running game: its writer holds the lock.
+    const fs::path writing = folder / "data" / "mv.sav.Wr1t3s";
+    WriteFile(writing, Noise(16));
+    int writer = open(writing.c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(flock(writer, LOCK_EX), 0);
+
+    Player next;
+    next.SkipIntro();
+    next.Quit();
+    const int code = Run(next);
+    close(writer);
+    if (oldTmpdir)
+        setenv("TMPDIR", keptTmpdir.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    ASSERT_EQ(code, 0) << Output();
+    for (const fs::path& path : stale)
+        EXPECT_FALSE(fs::exists(path)) << path;
+    for (const fs::path& path : alike)
+        EXPECT_TRUE(fs::exists(path)) << path;
+    EXPECT_TRUE(fs::exists(writing));
+    left.clear();
+    for (const auto& entry : fs::directory_iterator(tmpdir))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left.size(), 4u) << "the killed run's folder is still there, or the next run left its own";
+    EXPECT_EQ(StoredTable(), HarbourTable);
+    EXPECT_EQ(SaveFile(), Save(4, 2, 5003, 30000));
 }
 
 // Without the level file the one-brick layout is written: every level holds a Plain brick in

@@ -2,11 +2,17 @@
 // size at open, line and text reading, little-endian values, buffers, temporary files, folder
 // listings and Windows-style paths resolved onto the Linux file system.
 
+#include "engine/data/pack_file.h"
 #include "engine/internal.h"
+#include "engine/platform/codecs/picture.h"
+#include "engine/platform/platform.h"
 #include "engine/vantrex.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,6 +103,119 @@ TEST_F(Files, OpenFailsOnMissingFilesAndFolders)
     EXPECT_EQ(vx::FileOpenRead("folder"), 0);
     EXPECT_EQ(vx::FileSize("folder"), 0);
     EXPECT_EQ(vx::FileSize("missing"), 0);
+}
+
+// A FIFO would block an open until some writer came, a device would read for ever: neither is
+// a file. Every way the engine opens a file answers at once as for a missing one, and leaves
+// the FIFO where it was. (The alarm ends the test program should an open wait after all.)
+TEST_F(Files, FifosAndDevicesAreNotFilesAndNeverBlock)
+{
+    ASSERT_EQ(mkfifo("pipe", 0644), 0);
+    alarm(30);
+    EXPECT_EQ(vx::FileOpenRead("pipe"), 0);
+    EXPECT_EQ(vx::FileOpenUpdate("PIPE"), 0);
+    EXPECT_EQ(vx::FileCreate("pipe"), 0);
+    EXPECT_EQ(vx::FileSize("pipe"), 0);
+    vx::FileCopy("pipe", "copy");
+    EXPECT_FALSE(fs::exists("copy"));
+    EXPECT_EQ(vx::LoadFileDecrypted("pipe", "key"), 0);
+    vx::PackFile pack;
+    pack.Open("pipe");
+    EXPECT_EQ(pack.Version(), 0);
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(plat::ReadWholeFile("pipe", &bytes, 1000));
+    EXPECT_EQ(vx::FileOpenRead("/dev/zero"), 0);
+    EXPECT_EQ(vx::FileOpenUpdate("/dev/null"), 0);
+    alarm(0);
+    EXPECT_TRUE(fs::is_fifo("pipe"));
+
+    // A regular file still opens in every mode, and "wb+" still empties it.
+    WriteFile("plain", "abc");
+    int read = vx::FileOpenRead("plain");
+    EXPECT_EQ(vx::FileSizeOpen(read), 3);
+    vx::FileClose(read);
+    int created = vx::FileCreate("plain");
+    EXPECT_EQ(vx::FileSizeOpen(created), 0);
+    vx::FileClose(created);
+}
+
+// What a whole-file replace of "mv.sav" leaves when its process dies is "mv.sav.XXXXXX": exactly
+// those go, and nothing else. A name being written by a running program is locked by it.
+TEST_F(Files, StaleTemporariesOfAFileAreRemovedAndNothingElse)
+{
+    fs::create_directory("data");
+    const std::vector<std::string> stale = {"data/mv.sav.AbC123", "data/mv.sav.zzzzzz",
+                                            "data/mv.sav.000000"};
+    const std::vector<std::string> kept = {
+        "data/mv.sav",        "data/mv.sav.AbC12",   "data/mv.sav.AbC1234", "data/mv.sav.AbC-12",
+        "data/mv.sav.bak",    "data/mv.save.AbC123", "data/xmv.sav.AbC123", "data/mv.sa.AbC123",
+        "data/.mv.sav.AbC123", "mv.sav.AbC123"};
+    for (const std::string& name : stale) WriteFile(name, "x");
+    for (const std::string& name : kept) WriteFile(name, "x");
+    fs::create_directory("data/mv.sav.D1r123");
+    fs::create_symlink(folder_ / "data" / "mv.sav", "data/mv.sav.L1nk12");
+    WriteFile("data/mv.sav.L0cked", "x");
+    int writer = open("data/mv.sav.L0cked", O_RDWR);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(flock(writer, LOCK_EX), 0);
+
+    vx::RemoveStaleTemporaries("Data\\MV.sav");
+
+    for (const std::string& name : stale) EXPECT_FALSE(fs::exists(name)) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(name)) << name;
+    EXPECT_TRUE(fs::is_directory("data/mv.sav.D1r123"));
+    EXPECT_TRUE(fs::is_symlink("data/mv.sav.L1nk12"));
+    EXPECT_TRUE(fs::exists("data/mv.sav.L0cked"));
+    close(writer);
+    vx::RemoveStaleTemporaries("data/mv.sav");
+    EXPECT_FALSE(fs::exists("data/mv.sav.L0cked"));
+
+    // FileReplace leaves no temporary of its own, and what it wrote is the file.
+    EXPECT_EQ(vx::FileReplace("data/mv.sav", "12345678", 8), 1);
+    EXPECT_EQ(ReadFile("data/mv.sav"), "12345678");
+}
+
+// The private temporary folder carries its owner's process id; making one removes those of
+// processes that are gone (with what they held) and leaves everything else: a living owner's
+// folder, names not exactly of that form, and files.
+TEST_F(Files, TempFolderRemovesTheFoldersOfDeadOwnersOnly)
+{
+    pid_t dead = fork();
+    if (dead == 0)
+        _exit(0);
+    ASSERT_GT(dead, 0);
+    waitpid(dead, nullptr, 0);
+    fs::create_directory("tmp");
+    const std::string d = std::to_string(dead), live = std::to_string(getppid());
+    const std::vector<std::string> gone = {"vantrex-" + d + "-AbC123", "vantrex-" + d + "-zzzzzz"};
+    const std::vector<std::string> kept = {"vantrex-" + live + "-AbC123", "vantrex-AbC123",
+                                           "vantrex-" + d + "-AbC12", "vantrex-" + d + "AbC123",
+                                           "vantrex-0" + d + "-AbC123", "vantrex--AbC123",
+                                           "Vantrex-" + d + "-AbC123", "vantrex-" + d + "-AbC123x"};
+    for (const std::string& name : gone) {
+        fs::create_directory("tmp/" + name);
+        WriteFile("tmp/" + name + "/deng.wav", "x");
+    }
+    for (const std::string& name : kept) fs::create_directory("tmp/" + name);
+    WriteFile("tmp/vantrex-" + d + "-F1le12", "x");
+
+    const char* old = getenv("TMPDIR");
+    const std::string oldValue = old ? old : "";
+    plat::RemoveTempFolder();
+    setenv("TMPDIR", (folder_ / "tmp").c_str(), 1);
+    const std::string mine = plat::TempFolder();
+    if (old)
+        setenv("TMPDIR", oldValue.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+
+    const std::string prefix = (folder_ / "tmp").string() + "/vantrex-" + std::to_string(getpid()) + "-";
+    EXPECT_EQ(mine.substr(0, prefix.size()), prefix);
+    for (const std::string& name : gone) EXPECT_FALSE(fs::exists("tmp/" + name)) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(fs::is_directory("tmp/" + name)) << name;
+    EXPECT_TRUE(fs::exists("tmp/vantrex-" + d + "-F1le12"));
+    plat::RemoveTempFolder();
+    EXPECT_FALSE(fs::exists(mine));
 }
 
 struct Line {

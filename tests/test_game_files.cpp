@@ -154,6 +154,7 @@ TEST_F(GameFilesLevels, MissingFileGetsOneBrickPerLevelAndIsWritten)
     }
     EXPECT_EQ(ReadFile("data/levels.mv"), BricksAsBytes());
     EXPECT_EQ(fs::file_size("data/levels.mv"), LevelBytes);
+    EXPECT_EQ(LevelFileProblem(), "");
 }
 
 TEST_F(GameFilesLevels, MissingDataFolderStillGivesTheLayout)
@@ -206,7 +207,9 @@ TEST_F(GameFilesLevels, ReadAndWriteBackKeepsEveryByteButTheImages)
     EXPECT_NE(written, original);
 }
 
-TEST_F(GameFilesLevels, FileLengthDecidesWhatIsRead)
+// Only a file of exactly the 100 levels is read. Any other length is damaged: nothing of it is
+// used (every cell empty), the problem is there to be shown, and the file is left as it is.
+TEST_F(GameFilesLevels, OnlyAFileOfExactlyTheLevelsIsRead)
 {
     struct Case {
         const char* name;
@@ -215,6 +218,7 @@ TEST_F(GameFilesLevels, FileLengthDecidesWhatIsRead)
         {"empty", 0},
         {"part of the first cell", 10},
         {"two levels and a cut cell", 2 * 12240 + 5 * CellBytes + 7},
+        {"one byte short", LevelBytes - 1},
         {"exact", LevelBytes},
         {"longer", LevelBytes + 100},
     };
@@ -226,19 +230,20 @@ TEST_F(GameFilesLevels, FileLengthDecidesWhatIsRead)
         std::memset(static_cast<void*>(game.bricks), 0xAB, sizeof game.bricks);
         LoadLevels();
 
-        Bytes expected = file;
-        expected.resize(LevelBytes, 0);
-        EXPECT_EQ(BricksAsBytes(), WithImages(expected, game.brickImage));
-        EXPECT_EQ(fs::file_size("data/levels.mv"), c.length);
+        const bool whole = c.length == LevelBytes;
+        EXPECT_EQ(BricksAsBytes(), whole ? WithImages(file, game.brickImage) : Bytes(LevelBytes, 0));
+        EXPECT_EQ(LevelFileProblem().empty(), whole) << LevelFileProblem();
+        EXPECT_EQ(ReadFile("data/levels.mv"), file);
     }
 }
 
-TEST_F(GameFilesLevels, FileThatCannotBeOpenedLeavesEveryCellEmpty)
+TEST_F(GameFilesLevels, FolderInItsPlaceIsDamaged)
 {
     fs::create_directories("data/levels.mv");
     std::memset(static_cast<void*>(game.bricks), 0xAB, sizeof game.bricks);
     LoadLevels();
-    EXPECT_EQ(BricksAsBytes(), WithImages(Bytes(LevelBytes, 0), game.brickImage));
+    EXPECT_EQ(BricksAsBytes(), Bytes(LevelBytes, 0));
+    EXPECT_NE(LevelFileProblem().find("data/levels.mv is damaged"), std::string::npos);
     EXPECT_TRUE(fs::is_directory("data/levels.mv"));
 }
 

@@ -123,6 +123,7 @@ int32_t WavSound::Load(const VString& path)
     plat::ReleaseAudioBuffer(buffer);
     plat::DecodeResult result;
     buffer = LoadBuffer(path, plat::SOUND_WAV, &result);
+    decoded = result == plat::DECODE_OK;
     return 0;
 }
 
@@ -157,7 +158,8 @@ int32_t OggSound::Load(const VString& path)
     plat::ReleaseAudioBuffer(buffer);
     plat::DecodeResult result;
     buffer = LoadBuffer(path, plat::SOUND_OGG, &result);
-    return result == plat::DECODE_OK ? 1 : 0;
+    decoded = result == plat::DECODE_OK;
+    return decoded ? 1 : 0;
 }
 
 int32_t OggSound::Play()

@@ -22,6 +22,7 @@ int32_t Mp3Sound::Load(const VString& path)
     buffer = 0;
     fileName = VString();
     state = NOTHING;
+    decoded = false;
 
     plat::DecodedSound sound;
     switch (plat::DecodeSoundFile(plat::ResolvePath(path.c_str()), plat::SOUND_MP3, &sound)) {
@@ -29,6 +30,7 @@ int32_t Mp3Sound::Load(const VString& path)
     case plat::DECODE_BAD_DATA: return MP3_UNSUPPORTED_STREAM;
     case plat::DECODE_OK: break;
     }
+    decoded = true;
     uint32_t flags = plat::AUDIO_CTRL_VOLUME | plat::AUDIO_HOLD_AT_END;
     buffer = plat::CreateAudioBuffer(sound.format, flags, sound.pcm.data(), sound.pcm.size());
     if (!buffer)

@@ -47,6 +47,7 @@ public:
 
     uint8_t looping = 0;   // set by SoundSetLooping, never cleared
     int buffer = 0;        // mixer buffer; 0 until loaded
+    bool decoded = false;  // the last Load decoded its file (with or without an audio device)
 };
 
 // Paths containing ".wav", and paths containing none of the three endings.

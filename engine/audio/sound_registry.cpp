@@ -133,6 +133,12 @@ int SoundLoad(const VString& path)
     return int(slots.size());
 }
 
+int SoundLoaded(int handle)
+{
+    Sound* sound = Lookup(handle);
+    return sound && sound->decoded ? 1 : 0;
+}
+
 void SoundFree(int handle)
 {
     if (Lookup(handle))

@@ -118,18 +118,11 @@ int32_t MeasureStream(FILE* stream)
     return end > INT32_MAX ? INT32_MAX : static_cast<int32_t>(end);
 }
 
-// fopen that refuses folders: on Linux a folder opens as a stream that fails every read, while
-// the engine's callers expect the open itself to fail.
+// Only regular files open: a folder would open as a stream that fails every read, and a FIFO or
+// a device would block the open or never end.
 FILE* OpenStream(const std::string& path, const char* mode)
 {
-    FILE* stream = fopen(path.c_str(), mode);
-    if (!stream) return nullptr;
-    struct stat info;
-    if (fstat(fileno(stream), &info) != 0 || S_ISDIR(info.st_mode)) {
-        fclose(stream);
-        return nullptr;
-    }
-    return stream;
+    return plat::OpenRegularStream(path, mode);
 }
 
 // Puts a new entry into the first empty slot and returns its handle, or 0 when none is free
@@ -542,8 +535,8 @@ void FileCopy(const VString& source, const VString& destination)
     FILE* from = OpenStream(Resolve(source), "rb");
     if (!from) return;
     std::string target = Resolve(destination);
-    std::string scratch = target + ".XXXXXX";
-    int fd = mkstemp(scratch.data());
+    std::string scratch;
+    int fd = plat::MakeReplaceTemporary(target, &scratch);
     if (fd < 0) {
         fclose(from);
         return;
@@ -575,6 +568,11 @@ int FileReplace(const VString& path, const void* bytes, int count)
 {
     if (count < 0 || (count > 0 && !bytes)) return 0;
     return plat::ReplaceFile(Resolve(path), bytes, size_t(count)) ? 1 : 0;
+}
+
+void RemoveStaleTemporaries(const VString& path)
+{
+    plat::RemoveStaleReplaceTemporaries(Resolve(path));
 }
 
 void FileDelete(const VString& path)

@@ -219,7 +219,11 @@ int GetChar()
         return 0;
     int code = keyQueue[queueRead];
     queueRead = (queueRead + 1) % 256;
+    return KeyChar(code);
+}
 
+int KeyChar(int code)
+{
     if (code == 32)
         return 32;
     bool shift = keyTable[16] != 0;

@@ -8,6 +8,7 @@
 // Depends on the file calls and the gzip copies of the platform layer.
 
 #include "engine/internal.h"
+#include "engine/platform/platform.h"
 #include "engine/platform/codecs/gzip_stream.h"
 #include "engine/vantrex.h"
 
@@ -78,7 +79,7 @@ int MakeTempFile(std::string* name)
 // a block). Null when it cannot be read or holds more than limit bytes.
 uint8_t* ReadAll(const std::string& path, uint64_t limit, int* length)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = plat::OpenRegularFile(path, O_RDONLY);
     if (fd < 0) return nullptr;
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || uint64_t(info.st_size) > limit ||

@@ -44,7 +44,7 @@ struct PackReader {
 
     bool Open(const std::string& systemPath)
     {
-        file = fopen(systemPath.c_str(), "rb");
+        file = plat::OpenRegularStream(systemPath, "rb");
         struct stat info;
         if (!file || fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
             return false;

@@ -306,8 +306,8 @@ void TakeResult(int buffer, int result)
 // takes the old one's permissions, or the usual ones for a new file.
 void ReplaceFile(const std::string& target, const uint8_t* bytes, int length)
 {
-    std::string scratch = target + ".XXXXXX";
-    int fd = mkstemp(scratch.data());
+    std::string scratch;
+    int fd = plat::MakeReplaceTemporary(target, &scratch);
     if (fd < 0) return;
 
     struct stat info;

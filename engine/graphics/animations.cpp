@@ -2,6 +2,7 @@
 // the clock that picks the frame due, and copying a frame's pixels into the image that shows it.
 // An animation is named by the handle of its image.
 #include "engine/vantrex.h"
+#include "engine/platform/platform.h"
 #include "engine/graphics/image.h"
 #include "engine/platform/codecs/avi.h"
 #include "engine/platform/codecs/gif.h"
@@ -122,7 +123,7 @@ bool Advance(AnimationClock* clock, uint32_t now)
 
 bool StartsWithGif(const std::string& path)
 {
-    FILE* file = fopen(path.c_str(), "rb");
+    FILE* file = plat::OpenRegularStream(path, "rb");
     if (!file)
         return false;
     char head[6];

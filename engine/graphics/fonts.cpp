@@ -226,6 +226,12 @@ int LoadFont(const VString& face, int size, uint8_t bold, uint8_t italic)
     return int(fonts.items.size());
 }
 
+int FontLoaded(int handle)
+{
+    size_t slot = size_t(uint32_t(handle) - 1u);
+    return slot < fonts.items.size() && fonts.items[slot] && fonts.items[slot]->object ? 1 : 0;
+}
+
 void SelectFont(int handle)
 {
     currentFont = handle;

@@ -9,6 +9,7 @@
 #include "engine/platform/device/device.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace plat {
@@ -207,5 +208,21 @@ bool ReplaceFile(const std::string& systemPath, const void* bytes, size_t count)
 const std::string& TempFolder();
 // Removes the private temporary folder with everything in it; the next TempFolder makes a new one.
 void RemoveTempFolder();
+
+// Opens a file only when it is a regular file: the open never blocks (a FIFO, a device), and
+// anything else counts as missing. flags are open(2)'s; O_TRUNC is applied only to a regular
+// file, and a created file gets mode 0666 less the umask. The descriptor, or -1.
+int OpenRegularFile(const std::string& systemPath, int flags);
+// The same as a C stream, with fopen's modes "rb", "rb+", "wb", "wb+" and "ab"; null when the
+// path is not a regular file or cannot be opened so.
+FILE* OpenRegularStream(const std::string& systemPath, const char* mode);
+
+// Makes the new file a whole-file replacement of target is written to ("<target>.XXXXXX"),
+// locked for as long as it is open so that RemoveStaleReplaceTemporaries passes it by. The
+// descriptor, or -1.
+int MakeReplaceTemporary(const std::string& target, std::string* temporary);
+// Removes every "<target>.XXXXXX" that a whole-file replacement of target left behind when its
+// process died: regular files of this user with exactly that name pattern and no lock held.
+void RemoveStaleReplaceTemporaries(const std::string& target);
 
 }  // namespace plat

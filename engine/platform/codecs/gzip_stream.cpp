@@ -1,5 +1,6 @@
 // Gzip files to and from raw files with zlib's gzopen, gzread, gzwrite and gzclose.
 #include "engine/platform/codecs/gzip_stream.h"
+#include "engine/platform/platform.h"
 
 #include <zlib.h>
 
@@ -17,7 +18,7 @@ constexpr int kBlock = 16384;
 
 bool GzipCopy(const std::string& from, const std::string& to, const char* mode)
 {
-    FILE* in = fopen(from.c_str(), "rb");
+    FILE* in = plat::OpenRegularStream(from, "rb");
     if (!in)
         return false;
     gzFile out = gzopen(to.c_str(), mode);

@@ -1,6 +1,7 @@
 // Picture files: the choice of codec by signature, the size limits every decoder obeys, and
 // whole-file reading. The codecs themselves live in png.cpp, jpeg.cpp, bmp.cpp and dds.cpp.
 #include "engine/platform/codecs/picture.h"
+#include "engine/platform/platform.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -60,7 +61,7 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, size_t 
     if (!bytes)
         return false;
     bytes->clear();
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = OpenRegularFile(path, O_RDONLY);
     if (fd < 0)
         return false;
     struct stat st;

@@ -1,10 +1,15 @@
 // Whole-file replacement for the player's files: the new bytes never overwrite the old ones in
 // place, so an interrupted write cannot leave a half-written highscore, save or level file.
+// A process killed while writing leaves its new file behind; the next start removes it, and the
+// lock each writer holds on its new file keeps a running program's write from being taken.
 #include "engine/platform/platform.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,10 +31,73 @@ static bool WriteAll(int fd, const void* bytes, size_t count)
     return true;
 }
 
+static bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+int MakeReplaceTemporary(const std::string& target, std::string* temporary)
+{
+    for (int attempt = 0; attempt < 3; attempt++) {
+        *temporary = target + ".XXXXXX";
+        int fd = mkstemp(temporary->data());
+        if (fd < 0)
+            return -1;
+        // A cleaner that locked the new name first has removed it by the time the lock is ours:
+        // the name must still be this file.
+        struct stat mine, named;
+        if (flock(fd, LOCK_EX) == 0 && fstat(fd, &mine) == 0 &&
+            lstat(temporary->c_str(), &named) == 0 && SameFile(mine, named))
+            return fd;
+        close(fd);
+    }
+    return -1;
+}
+
+// The six characters mkstemp puts in place of "XXXXXX".
+static bool TemporarySuffix(const std::string& name, size_t at)
+{
+    if (name.size() != at + 6)
+        return false;
+    for (size_t i = at; i < name.size(); i++)
+        if (!isalnum(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+void RemoveStaleReplaceTemporaries(const std::string& target)
+{
+    size_t slash = target.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
+    if (prefix.size() < 2)
+        return;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (struct dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0 || !TemporarySuffix(name, prefix.size()))
+            continue;
+        std::string path = slash == std::string::npos ? name : folder + name;
+        int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat info, named;
+        // Removed under the lock, and only if the name still is the file that was locked.
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0 && lstat(path.c_str(), &named) == 0 &&
+            SameFile(info, named))
+            unlink(path.c_str());
+        close(fd);
+    }
+    closedir(dir);
+}
+
 bool ReplaceFile(const std::string& systemPath, const void* bytes, size_t count)
 {
-    std::string temporary = systemPath + ".XXXXXX";
-    int fd = mkstemp(&temporary[0]);
+    std::string temporary;
+    int fd = MakeReplaceTemporary(systemPath, &temporary);
     if (fd < 0)
         return false;
     // mkstemp makes the file private; a replaced file keeps the permissions the old one had, and

@@ -1,11 +1,16 @@
 // The process's private temporary folder: made with mkdtemp (mode 0700) so that no other user
 // can predict or reach the engine's temporary files, and removed with its contents at shutdown.
+// Its name carries the owner's process id ("vantrex-<pid>-XXXXXX"): a process that was killed
+// cannot remove its folder, so the next one to make a folder removes those whose owner is gone.
 #include "engine/platform/platform.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -36,6 +41,55 @@ static void RemoveTree(const std::string& path)
     }
 }
 
+// The owner's process id of a name "vantrex-<pid>-XXXXXX", or 0 when the name is not one.
+static pid_t FolderOwner(const std::string& name)
+{
+    const std::string prefix = "vantrex-";
+    if (name.compare(0, prefix.size(), prefix) != 0)
+        return 0;
+    size_t at = prefix.size();
+    size_t digits = 0;
+    long long pid = 0;
+    while (at < name.size() && isdigit(static_cast<unsigned char>(name[at])) && digits < 10) {
+        pid = pid * 10 + (name[at] - '0');
+        at++;
+        digits++;
+    }
+    if (digits == 0 || name[prefix.size()] == '0' || at >= name.size() || name[at] != '-' ||
+        name.size() != at + 7 || pid > 0x7FFFFFFF)
+        return 0;
+    for (size_t i = at + 1; i < name.size(); i++)
+        if (!isalnum(static_cast<unsigned char>(name[i])))
+            return 0;
+    return pid_t(pid);
+}
+
+static bool ProcessGone(pid_t pid)
+{
+    return kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Folders of this user only, and never a link: what is removed is exactly what a dead engine made.
+static void RemoveStaleFolders(const std::string& base)
+{
+    DIR* dir = opendir(base.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> stale;
+    while (struct dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        pid_t owner = FolderOwner(name);
+        if (owner == 0 || owner == getpid() || !ProcessGone(owner))
+            continue;
+        struct stat st;
+        if (lstat((base + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid())
+            stale.push_back(name);
+    }
+    closedir(dir);
+    for (const std::string& name : stale)
+        RemoveTree(base + name);
+}
+
 static void RemoveAtExit()
 {
     RemoveTempFolder();
@@ -49,7 +103,8 @@ const std::string& TempFolder()
     std::string pattern = (base && *base) ? base : "/tmp";
     if (pattern.back() != '/')
         pattern += '/';
-    pattern += "vantrex-XXXXXX";
+    RemoveStaleFolders(pattern);
+    pattern += "vantrex-" + std::to_string(getpid()) + "-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (mkdtemp(buffer.data())) {

@@ -1,0 +1,58 @@
+// Opening files that must be plain files. A FIFO or a device where a game keeps its data would
+// otherwise block the open (a FIFO waits for a writer) or feed it endless bytes; opened without
+// blocking and checked before use, anything but a regular file is simply not there.
+#include "engine/platform/platform.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plat {
+
+int OpenRegularFile(const std::string& systemPath, int flags)
+{
+    // O_TRUNC waits until the file is known to be regular: truncating a device is not ours to do.
+    const bool truncate = (flags & O_TRUNC) != 0;
+    int fd = open(systemPath.c_str(), (flags & ~O_TRUNC) | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    int status = fcntl(fd, F_GETFL);
+    if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0 ||
+        (truncate && ftruncate(fd, 0) != 0)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+FILE* OpenRegularStream(const std::string& systemPath, const char* mode)
+{
+    int flags;
+    if (strcmp(mode, "rb") == 0)
+        flags = O_RDONLY;
+    else if (strcmp(mode, "rb+") == 0)
+        flags = O_RDWR;
+    else if (strcmp(mode, "wb") == 0)
+        flags = O_WRONLY | O_CREAT | O_TRUNC;
+    else if (strcmp(mode, "wb+") == 0)
+        flags = O_RDWR | O_CREAT | O_TRUNC;
+    else if (strcmp(mode, "ab") == 0)
+        flags = O_WRONLY | O_CREAT | O_APPEND;
+    else
+        return nullptr;
+    int fd = OpenRegularFile(systemPath, flags);
+    if (fd < 0)
+        return nullptr;
+    FILE* stream = fdopen(fd, mode);
+    if (!stream)
+        close(fd);
+    return stream;
+}
+
+}  // namespace plat
