@@ -100,17 +100,25 @@ TEST(FrameFit, FramePixelsComeBackFromTheirPlaceInTheWindow)
 }
 
 // Every output pixel shows the frame pixel the pointer mapping names, the bars are black, and
-// nothing past the output's width (its pitch's padding) is touched.
+// nothing past the output's width (its pitch's padding) is touched: at whole and fractional
+// scales, larger and smaller, and with rows long enough to be scaled eight pixels at a time.
 TEST(FrameFit, ScalerShowsWhatThePointerMappingNames)
 {
-    const int frameWidth = 8, frameHeight = 6;
-    std::vector<uint32_t> frame(size_t(frameWidth) * frameHeight);
-    for (int i = 0; i < frameWidth * frameHeight; i++)
-        frame[size_t(i)] = 0xFF000000u | uint32_t(i + 1) * 0x010203u;
-    const int outputs[][2] = {{8, 6}, {16, 12}, {13, 10}, {20, 9}, {9, 20}, {5, 4}, {25, 18}};
+    struct ScaleCase {
+        int frameWidth, frameHeight, outputWidth, outputHeight;
+    };
+    const ScaleCase cases[] = {
+        {8, 6, 8, 6},   {8, 6, 16, 12}, {8, 6, 13, 10}, {8, 6, 20, 9},    {8, 6, 9, 20},
+        {8, 6, 5, 4},   {8, 6, 25, 18}, {40, 30, 64, 48}, {40, 30, 77, 41}, {40, 30, 71, 60},
+        {40, 30, 31, 23},
+    };
     plat::FrameScaler scaler;
-    for (const auto& size : outputs) {
-        const int width = size[0], height = size[1], padding = 3;
+    for (const ScaleCase& c : cases) {
+        const int frameWidth = c.frameWidth, frameHeight = c.frameHeight;
+        std::vector<uint32_t> frame(size_t(frameWidth) * frameHeight);
+        for (int i = 0; i < frameWidth * frameHeight; i++)
+            frame[size_t(i)] = 0xFF000000u | uint32_t(i + 1) * 0x010203u;
+        const int width = c.outputWidth, height = c.outputHeight, padding = 3;
         const int pitchPixels = width + padding;
         std::vector<uint32_t> output(size_t(pitchPixels) * height, 0xDEADBEEFu);
         EXPECT_TRUE(plat::PrepareScaler(&scaler, frameWidth, frameHeight, width, height));
@@ -118,7 +126,8 @@ TEST(FrameFit, ScalerShowsWhatThePointerMappingNames)
         plat::ClearBars(scaler, output.data(), pitchPixels * 4);
         plat::ScaleFrame(scaler, frame.data(), frameWidth * 4, output.data(), pitchPixels * 4);
         const FrameFit& fit = scaler.fit;
-        SCOPED_TRACE(testing::Message() << width << "x" << height);
+        SCOPED_TRACE(testing::Message() << frameWidth << "x" << frameHeight << " in " << width
+                                        << "x" << height);
         int wrong = 0;
         for (int y = 0; y < height; y++)
             for (int x = 0; x < pitchPixels; x++) {

@@ -9,6 +9,11 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define FRAME_FIT_LANES 1
+#endif
+
 namespace plat {
 
 FrameFit FitFrame(int frameWidth, int frameHeight, int outputWidth, int outputHeight)
@@ -67,6 +72,30 @@ void FrameToOutput(const FrameFit& fit, int frameWidth, int frameHeight, int fra
     *outputY = fit.y + int((2 * int64_t(frameY) + 1) * fit.height / (2 * int64_t(frameHeight)));
 }
 
+static void MakeBlocks(FrameScaler* scaler)
+{
+    scaler->blockStart.clear();
+    scaler->blockLanes.clear();
+    const int blocks = scaler->fit.width / 8;
+    if (scaler->fit.factor != 0 || scaler->frameWidth < 8)
+        return;
+    for (int b = 0; b < blocks; b++) {
+        const int* column = &scaler->sourceColumn[size_t(b) * 8];
+        // Eight pixels are read from the start on: never past the row's end.
+        int start = std::min(column[0], scaler->frameWidth - 8);
+        for (int k = 0; k < 8; k++) {
+            int lane = column[k] - start;
+            if (lane < 0 || lane > 7) {
+                scaler->blockStart.clear();
+                scaler->blockLanes.clear();
+                return;
+            }
+            scaler->blockLanes.push_back(lane);
+        }
+        scaler->blockStart.push_back(start);
+    }
+}
+
 bool PrepareScaler(FrameScaler* scaler, int frameWidth, int frameHeight, int outputWidth,
                    int outputHeight)
 {
@@ -85,8 +114,44 @@ bool PrepareScaler(FrameScaler* scaler, int frameWidth, int frameHeight, int out
         scaler->sourceColumn[size_t(x)] = FrameAt(x, fit.width, frameWidth);
     for (int y = 0; y < fit.height; y++)
         scaler->sourceRow[size_t(y)] = FrameAt(y, fit.height, frameHeight);
+    MakeBlocks(scaler);
     return true;
 }
+
+// One output row from one frame row at a fractional scale.
+static void ScaleRow(const FrameScaler& scaler, const uint32_t* in, uint32_t* out)
+{
+    const int* column = scaler.sourceColumn.data();
+    for (int x = 0; x < scaler.fit.width; x++)
+        out[x] = in[column[x]];
+}
+
+#if FRAME_FIT_LANES
+// The same, eight pixels a step: about a quarter of the time, which matters at 60 frames a
+// second with no graphics card.
+__attribute__((target("avx2"))) static void ScaleRowInLanes(const FrameScaler& scaler,
+                                                              const uint32_t* in, uint32_t* out)
+{
+    const size_t blocks = scaler.blockStart.size();
+    const int* start = scaler.blockStart.data();
+    const int32_t* lanes = scaler.blockLanes.data();
+    for (size_t b = 0; b < blocks; b++) {
+        __m256i pick = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + b * 8));
+        __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + start[b]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + b * 8),
+                            _mm256_permutevar8x32_epi32(eight, pick));
+    }
+    const int* column = scaler.sourceColumn.data();
+    for (int x = int(blocks) * 8; x < scaler.fit.width; x++)
+        out[x] = in[column[x]];
+}
+
+static bool HasLanes()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+#endif
 
 static uint32_t* Row(uint32_t* pixels, int pitch, int y)
 {
@@ -98,7 +163,11 @@ void ScaleFrame(const FrameScaler& scaler, const uint32_t* frame, int framePitch
 {
     const FrameFit& fit = scaler.fit;
     const size_t rowBytes = size_t(fit.width) * 4;
-    const int* column = scaler.sourceColumn.data();
+    void (*scaleRow)(const FrameScaler&, const uint32_t*, uint32_t*) = ScaleRow;
+#if FRAME_FIT_LANES
+    if (!scaler.blockStart.empty() && HasLanes())
+        scaleRow = ScaleRowInLanes;
+#endif
     for (int y = 0; y < fit.height; y++) {
         uint32_t* out = Row(output, outputPitch, fit.y + y) + fit.x;
         int source = scaler.sourceRow[size_t(y)];
@@ -115,8 +184,7 @@ void ScaleFrame(const FrameScaler& scaler, const uint32_t* frame, int framePitch
                 for (int k = 0; k < fit.factor; k++)
                     *out++ = in[x];
         } else {
-            for (int x = 0; x < fit.width; x++)
-                out[x] = in[column[x]];
+            scaleRow(scaler, in, out);
         }
     }
 }

@@ -33,6 +33,11 @@ struct FrameScaler {
     FrameFit fit = {};
     std::vector<int> sourceColumn;   // for each column of the fit, the frame column it shows
     std::vector<int> sourceRow;      // for each row of the fit, the frame row it shows
+    // The same columns eight at a time, for processors that pick eight pixels in one step: the
+    // first frame column each eight read, and each one's offset from it (0..7). Empty when some
+    // eight reach further apart (a frame made smaller) or the scale is whole.
+    std::vector<int> blockStart;
+    std::vector<int32_t> blockLanes;
 };
 
 // Makes the scaler's tables for the sizes; true when they changed (the bars need clearing).
