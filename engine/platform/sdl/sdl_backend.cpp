@@ -444,13 +444,12 @@ static void SwitchFullScreen()
     bool full = !fullScreen;
     if (full) {
         SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
-        // Sized for the desktop first, for a desktop without a window manager to do it.
-        SDL_DisplayMode desktop;
+        // Placed over the whole display first, for a desktop without a window manager to do it.
+        SDL_Rect bounds;
         int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
-        if (SDL_GetDesktopDisplayMode(display, &desktop) == 0) {
-            SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                                  SDL_WINDOWPOS_CENTERED_DISPLAY(display));
-            SDL_SetWindowSize(window, desktop.w, desktop.h);
+        if (SDL_GetDisplayBounds(display, &bounds) == 0) {
+            SDL_SetWindowSize(window, bounds.w, bounds.h);
+            SDL_SetWindowPosition(window, bounds.x, bounds.y);
         }
         if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
             ReportSdlError("cannot switch to full screen");
