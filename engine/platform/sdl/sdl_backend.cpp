@@ -326,9 +326,12 @@ static bool SdlOpenWindow(int width, int height, bool full, const char* title)
     }
     SDL_SetWindowMinimumSize(window, std::min(width, 160), std::min(height, 120));
     // SDL's own software renderer would copy the frame into a texture and stretch it from there
-    // through general code; without a graphics card the window surface takes the frame directly.
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED |
-                                                  (VsyncWanted() ? SDL_RENDERER_PRESENTVSYNC : 0));
+    // through general code; without a graphics card (or when SDL is asked for its software
+    // renderer) the window surface takes the frame directly.
+    const char* askedRenderer = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (!askedRenderer || strcmp(askedRenderer, "software") != 0)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED |
+                                                      (VsyncWanted() ? SDL_RENDERER_PRESENTVSYNC : 0));
     if ((renderer && !CreateFrameTexture()) || !ShowBlack()) {
         ReportSdlError("cannot create the renderer");
         DestroyWindowParts();
