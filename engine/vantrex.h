@@ -226,6 +226,8 @@ void AddIconResource(int number, const void* pictureFile, int size);  // Embed o
 void SetWindowIconFile(const VString& path);    // Icon from a picture file, at 32 x 32
 void HidePointer();                             // Hide the system pointer over the window
 void ShowPointer();                             // Show the system pointer again
+void CapturePointer(bool on);                   // Let the window hold the mouse while focused with the pointer hidden (on at start)
+void OnWindowModeChange(void (*handler)(bool fullScreen));  // Call handler when the player switches window and full screen (Alt+Enter)
 
 //------------------------------------------------------------------------------------------------
 // Graphic mode, device and scene

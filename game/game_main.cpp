@@ -15,6 +15,9 @@ void GameMain()
     SetWindowTitle(Concat("Marivole", GameVersion));
     SetWindowIcon(101);
     HidePointer();
+    // The game draws its own pointer; the mouse is held only while a level is played.
+    CapturePointer(false);
+    OnWindowModeChange(KeepWindowMode);
     // The engine's calendar: a headless run has a fixed one and so the same seed every time.
     SeedRnd(CalendarSeconds());
     LoadAssets();

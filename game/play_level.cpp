@@ -104,11 +104,13 @@ void PauseScreen(int zoomTarget, int snapshotTarget)
     CopyRectangle(0u, 0u, uint32_t(game.W), uint32_t(game.H), 0u, 0u, BackBufferTarget(), snapshotTarget);
     ResizeImage(zoomTarget, game.W, game.H);
 
+    // The paused player may go elsewhere with the mouse; play takes it back.
+    CapturePointer(false);
     for (;;) {
         if (!FrameStep())
-            return;
+            break;
         if (KeyHit(KeyF1) || KeyHit(KeyP))
-            return;
+            break;
         SetClearColor(0);
         ClearScreen();
         DrawImage(snapshotTarget, 0, 0, 0);
@@ -117,6 +119,7 @@ void PauseScreen(int zoomTarget, int snapshotTarget)
         DrawShadowText(game.halfW, 0.25f * game.H, "PAUSE", true, false);
         Flip();
     }
+    CapturePointer(true);
 }
 
 // One pass of play, between the frame step and the frame pacing: the backdrop, every update and
@@ -186,6 +189,7 @@ PlayResult PlayLevel()
     FlushMouse();
     FlushKeys();
     FocusLost();   // a focus lost in the menu is not a reason to pause this level
+    CapturePointer(true);
     for (Seagull& s : game.seagulls) s.state = Absent;
     game.caughtBonusFrames = 0;     // a name caught in the last level (or another game) is gone
     Serve();
@@ -214,6 +218,7 @@ PlayResult PlayLevel()
             PauseScreen(zoomTarget, snapshotTarget);
     }
     pauseZoomTarget = pauseSnapshotTarget = 0;
+    CapturePointer(false);
     FreeImage(zoomTarget);
     FreeImage(snapshotTarget);
     return result;

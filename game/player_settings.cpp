@@ -231,6 +231,12 @@ bool SavePlayerSettings()
     return true;
 }
 
+void KeepWindowMode(bool fullScreen)
+{
+    playerSettings.fullScreen = fullScreen;
+    SavePlayerSettings();
+}
+
 void ApplySoundSettings()
 {
     const PlayerSettings& s = playerSettings;

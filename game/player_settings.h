@@ -31,6 +31,8 @@ void LoadPlayerSettings();
 bool SavePlayerSettings();
 // The sound levels, to the engine's volume groups.
 void ApplySoundSettings();
+// Keeps the player's switch between window and full screen (Alt+Enter) for the next start.
+void KeepWindowMode(bool fullScreen);
 
 // M mutes and unmutes, + and - change the volume; the change is shown for a moment and kept in
 // the file. Called once a frame by the menu and the play loops, before the flip.

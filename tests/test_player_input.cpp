@@ -12,8 +12,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -287,6 +289,52 @@ TEST_F(PlayerGame, LosingTheFocusDuringTheServePausesItsCountdown)
     EXPECT_EQ(PlayLevel(), Quit);
     EXPECT_EQ(ScriptFrame(), 15u);
     EXPECT_EQ(game.framePhase, phase + 7 + 2);
+}
+
+// What the window was like each time the player pressed Alt+Enter.
+struct WindowSwitch {
+    bool fullScreen, mouseHeld;
+};
+static std::vector<WindowSwitch> windowSwitches;
+
+static void RecordWindowSwitch(bool fullScreen)
+{
+    windowSwitches.push_back({fullScreen, plat::HeadlessPointerCaptured()});
+    KeepWindowMode(fullScreen);
+}
+
+// The mouse is held in play only, not in the pause nor after the level; Alt+Enter switches in
+// either, reaches the game, which keeps the choice in the settings file, and changes nothing in
+// play: the frames counted are those of the same run without it.
+TEST_F(PlayerGame, MouseHeldOnlyInPlayAndAltEnterKeptInTheSettings)
+{
+    // Serve 3, play 4-7 (Alt+Enter at 5), P at 7: pause 8-9 (Alt+Enter at 9), P at 10 resumes,
+    // play 11-12 (Alt+Enter at 11), closed at 13.
+    ASSERT_NO_FATAL_FAILURE(Begin("3 key down 32\n4 key up 32\n5 fullscreen\n7 key down 80\n"
+                                  "8 key up 80\n9 fullscreen\n10 key down 80\n11 key up 80\n"
+                                  "11 fullscreen\n13 end\n"));
+    const bool startedFull = plat::HeadlessFullScreen();
+    vx::CapturePointer(false);   // as the game's menu leaves it
+    windowSwitches.clear();
+    vx::OnWindowModeChange(RecordWindowSwitch);
+    SetupLevel(0);
+    const int phase = game.framePhase;
+    EXPECT_EQ(PlayLevel(), Quit);
+    vx::OnWindowModeChange(nullptr);
+    EXPECT_EQ(game.framePhase, phase + 1 + 4 + 2);
+    EXPECT_FALSE(plat::HeadlessPointerCaptured());
+    ASSERT_EQ(windowSwitches.size(), 3u);
+    const bool held[] = {true, false, true};
+    for (size_t i = 0; i < 3; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(windowSwitches[i].fullScreen, i % 2 == 0 ? !startedFull : startedFull);
+        EXPECT_EQ(windowSwitches[i].mouseHeld, held[i]);
+    }
+    std::ifstream file(SettingsFilePath());
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(startedFull ? "full_screen = no" : "full_screen = yes"), std::string::npos)
+        << text;
+    playerSettings = PlayerSettings();
 }
 
 //------------------------------------------------------------------------------------------------

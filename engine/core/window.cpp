@@ -22,6 +22,8 @@ static uint8_t restoreFlag;
 // closed the window wants the program to stop, not just the screen that happened to be running.
 static bool closeRequested;
 static uint8_t focusLostLatch;
+static bool captureWanted = true;
+static void (*windowModeHandler)(bool fullScreen);
 
 struct IconResource {
     int number;
@@ -36,6 +38,14 @@ bool WindowExists() { return windowOpen; }
 bool WindowCloseRequested() { return closeRequested; }
 // While a journal plays, the game hears the recorded player's wish to stop, not the viewer's.
 bool CloseRequested() { return JournalPlaying() ? JournalCloseRequested() : closeRequested; }
+
+// While a journal plays, the mouse is the viewer's, who steers nothing: it is never held.
+static void ApplyCapture()
+{
+    const plat::Backend& backend = plat::Current();
+    if (windowOpen && backend.CapturePointer)
+        backend.CapturePointer(captureWanted && !JournalPlaying());
+}
 
 void DestroyDXWindow()
 {
@@ -56,6 +66,7 @@ void CreateDXWindow(int width, int height, int displayMode, uint8_t boxes)
         RuntimeError("CreateDXWindow : Cannot create window");
     windowOpen = true;
     plat::Current().ShowPointer(pointerVisible);
+    ApplyCapture();
     timerRunning = true;
     lastTick = plat::Current().Milliseconds();
 }
@@ -105,6 +116,11 @@ int WindowProc(const plat::Message& msg)
         return 0;
     case plat::WM_TIMER:
         SecondTick();
+        return 0;
+    case plat::WM_FULLSCREEN:
+        // Presentation only: no journal hears of it, as it changes nothing in play.
+        if (windowModeHandler)
+            windowModeHandler(msg.wParam != 0);
         return 0;
     default:
         return 0;
@@ -202,6 +218,17 @@ void ShowPointer()
 {
     pointerVisible = true;
     WindowProc({plat::WM_SETCURSOR, 0, 0});
+}
+
+void CapturePointer(bool on)
+{
+    captureWanted = on;
+    ApplyCapture();
+}
+
+void OnWindowModeChange(void (*handler)(bool fullScreen))
+{
+    windowModeHandler = handler;
 }
 
 }  // namespace vx

@@ -38,6 +38,9 @@ enum : uint32_t {
     WM_KEYUP = 0x0101,
     WM_TIMER = 0x0113,
     WM_MOUSEMOVE = 0x0200,
+    // A message of our own (in the WM_APP range): the player switched the window to full screen
+    // (wParam 1) or to a window (wParam 0).
+    WM_FULLSCREEN = 0x8000,
 };
 
 // What the mouse did since the previous reading: relative movement, wheel, and eight button
@@ -133,6 +136,10 @@ struct Backend {
     // it). Returns true when, while on, what the player's keyboard layout types will come
     // through PostTypedText; false when text entry has only key codes to go on.
     bool (*TextInput)(bool on);
+    // Whether the window may hold the mouse (relative movement that never stops at an edge)
+    // while it has the focus and the pointer is hidden; on until told otherwise. Off, the pointer
+    // moves freely over and out of the window. A backend without a desktop only keeps the wish.
+    void (*CapturePointer)(bool on);
 };
 
 // The backend of this process: headless when VANTREX_HEADLESS is set, else the SDL one.

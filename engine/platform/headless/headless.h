@@ -41,6 +41,8 @@ const std::vector<uint32_t>& HeadlessLastFrame(int* width, int* height);
 // True while a window is open, and whether the pointer is shown and what the title says.
 bool HeadlessWindowOpen();
 bool HeadlessPointerShown();
+bool HeadlessPointerCaptured();   // the program lets the window hold the mouse (CapturePointer)
+bool HeadlessFullScreen();        // opened full screen, or switched there by the script
 const std::string& HeadlessTitle();
 int HeadlessIconWidth();        // width of the window's icon, 0 before one is set
 

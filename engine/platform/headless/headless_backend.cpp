@@ -20,7 +20,7 @@ struct ScriptEvent {
     uint32_t frame;
     enum Kind { KEY_DOWN, KEY_UP, KEY_PRESS, MOUSE, POINTER, BUTTON_DOWN, BUTTON_UP, CLOSE,
                 MINIMISE, RESTORE, FOCUS_LOST, FOCUS_GAINED, PAD_CONNECT, PAD_DISCONNECT,
-                PAD_BUTTON_DOWN, PAD_BUTTON_UP, PAD_AXIS, TEXT, END } kind;
+                PAD_BUTTON_DOWN, PAD_BUTTON_UP, PAD_AXIS, TEXT, FULL_SCREEN, END } kind;
     int a, b, c;
     std::string text;            // TEXT: what the keyboard layout typed, UTF-8
 };
@@ -62,6 +62,8 @@ static struct {
     bool windowOpen;
     bool minimised;
     bool pointerShown;
+    bool pointerCaptured;        // the program lets the window hold the mouse
+    bool fullScreen;             // as opened, then as the script's Alt+Enter left it
     std::string title;
     int iconWidth;               // width of the icon last set, 0 for none
     bool deliversText;           // text input on answers that typed text will come
@@ -184,6 +186,8 @@ static bool ParseLine(const std::string& line, ScriptEvent* event, std::string* 
         event->kind = ScriptEvent::MINIMISE;
     } else if (command == "restore") {
         event->kind = ScriptEvent::RESTORE;
+    } else if (command == "fullscreen") {
+        event->kind = ScriptEvent::FULL_SCREEN;
     } else if (command == "end") {
         event->kind = ScriptEvent::END;
     } else {
@@ -330,6 +334,10 @@ static void Deliver(const ScriptEvent& event)
         break;
     case ScriptEvent::CLOSE:
         PostMessage({WM_CLOSE, 0, 0});
+        break;
+    case ScriptEvent::FULL_SCREEN:
+        hl.fullScreen = !hl.fullScreen;
+        PostMessage({WM_FULLSCREEN, hl.fullScreen ? 1u : 0u, 0});
         break;
     case ScriptEvent::MINIMISE:
         if (!hl.minimised) {
@@ -482,9 +490,10 @@ static void HeadlessShowFatalBox(const char* caption, const char* text)
     fflush(stderr);
 }
 
-static bool HeadlessOpenWindow(int, int, bool, const char* title)
+static bool HeadlessOpenWindow(int, int, bool fullScreen, const char* title)
 {
     hl.windowOpen = true;
+    hl.fullScreen = fullScreen;
     hl.minimised = false;
     hl.title = title ? title : "";
     return true;
@@ -512,6 +521,11 @@ static void HeadlessShowPointer(bool visible)
 
 static void HeadlessWarpPointer(int, int)
 {
+}
+
+static void HeadlessCapturePointer(bool on)
+{
+    hl.pointerCaptured = on;
 }
 
 static void HeadlessPollEvents(uint32_t engineFrame)
@@ -668,6 +682,7 @@ extern const Backend headlessBackend = {
     HeadlessListAudioDevices,
     HeadlessRest,
     HeadlessTextInput,
+    HeadlessCapturePointer,
 };
 
 //------------------------------------------------------------------------------------------------
@@ -682,6 +697,7 @@ bool StartHeadless(const std::string& script, std::string* error)
     hl = {};
     hl.clock = clock;
     hl.pointerShown = true;
+    hl.pointerCaptured = true;
     const char* start = getenv("VANTREX_HEADLESS_TIME");
     hl.calendarStart = start && *start ? strtoll(start, nullptr, 10) : defaultCalendarStart;
     hl.modes = {
@@ -745,6 +761,16 @@ bool HeadlessWindowOpen()
 bool HeadlessPointerShown()
 {
     return hl.pointerShown;
+}
+
+bool HeadlessPointerCaptured()
+{
+    return hl.pointerCaptured;
+}
+
+bool HeadlessFullScreen()
+{
+    return hl.fullScreen;
 }
 
 const std::string& HeadlessTitle()

@@ -1,13 +1,18 @@
 // The desktop backend on SDL2: the machine's clock, one window with a streamed frame, its
 // events turned into window messages, the pointer, display modes and the fatal-error box.
 //
-// The engine draws every frame in software at its own size; here that frame goes into one
-// streaming texture which the renderer scales to the window (letterboxed in full screen, where
-// the window covers the whole desktop). In full screen with the pointer hidden the mouse runs
-// in relative mode, so movement never stops at a screen edge; the pointer position the engine
-// sees is then kept here from the relative motion. Mouse and controller reading are in
-// sdl_input.cpp, the key map in sdl_keymap.cpp.
+// The engine draws every frame in software at its own size; here that frame is fitted to the
+// window, whatever its size, keeping its shape with black bars (frame_fit.h). With a graphics
+// card the frame goes into one streaming texture that the card scales: sharp at a whole-number
+// scale, smooth otherwise. Without one the processor scales it to the nearest pixel straight
+// into the window's own surface, so SDL only hands that surface over. Window positions are turned
+// into frame pixels here by the same fit. Alt+Enter switches between window and full screen in
+// any program. While the program wants the mouse held (CapturePointer), the window has the focus
+// and the pointer is hidden, the mouse runs in relative mode, so movement never stops at an edge;
+// the pointer position the engine sees is then kept here from the relative motion. Mouse and
+// controller reading are in sdl_input.cpp, the key map in sdl_keymap.cpp.
 #include "engine/platform/audio/audio_out.h"
+#include "engine/platform/frame_fit.h"
 #include "engine/platform/input_shaping.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/sdl/sdl_input.h"
@@ -19,6 +24,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -91,11 +97,18 @@ bool videoStarted;              // this backend holds SDL's video subsystem
 bool controllersStarted;        // ... and its game controller (and joystick) subsystem
 
 SDL_Window* window;
-SDL_Renderer* renderer;
+SDL_Renderer* renderer;         // null without a graphics card: the processor scales
 SDL_Texture* frameTexture;      // width x height ARGB, refilled by every Present
+SDL_ScaleMode textureScaleMode;
+FrameScaler surfaceScaler;      // the processor's scaling into the window surface
+bool barsDirty;                 // the window surface's bars must be painted again
 int clientWidth, clientHeight;  // the engine's frame size: the client space of messages
 bool fullScreen;
-bool relativeMouse;             // SDL's relative mode is on (full screen, pointer hidden)
+int windowedWidth, windowedHeight;  // the window's size to go back to from full screen
+SDL_Scancode swallowedKey;      // the Enter of an Alt+Enter, whose release is not the game's
+bool captureWanted = true;      // the program lets the window hold the mouse (CapturePointer)
+bool relativeMouse;             // SDL's relative mode is on (captured, focused, pointer hidden)
+double motionCarryX, motionCarryY;  // the fraction of a frame pixel not yet moved
 bool minimised;
 bool focused = true;            // the window has the keyboard and mouse focus
 
@@ -153,26 +166,34 @@ void ApplyIcon()
     SDL_FreeSurface(surface);
 }
 
+// The frame's place in the window, in the window's coordinates (those of mouse events).
+FrameFit PointerFit()
+{
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    return FitFrame(clientWidth, clientHeight, width, height);
+}
+
 // Moves the system pointer to a client position.
 void WarpSystemPointer(int x, int y)
 {
     int wx = 0, wy = 0;
-    // Aim at the pixel's centre so that scaling back to client pixels lands on the same pixel.
-    SDL_RenderLogicalToWindow(renderer, float(x) + 0.5f, float(y) + 0.5f, &wx, &wy);
+    // Aim at the pixel's centre so that mapping back to client pixels lands on the same pixel.
+    FrameToOutput(PointerFit(), clientWidth, clientHeight, x, y, &wx, &wy);
     SDL_WarpMouseInWindow(window, wx, wy);
     warpPending = true;
     warpX = x;
     warpY = y;
 }
 
-// Relative mode goes with full screen and a hidden pointer; a shown pointer must be free to
-// move (to click the fatal-error box, say), and starts where the engine believes it is.
+// Relative mode goes with a capture the program wants and a hidden pointer; a shown pointer must
+// be free to move (to click the fatal-error box, say), and starts where the engine believes it is.
 void ApplyPointerMode()
 {
     if (!window)
         return;
     // Without the focus the mouse belongs to whatever the player went to.
-    bool wantRelative = fullScreen && !pointerVisible && focused;
+    bool wantRelative = captureWanted && !pointerVisible && focused;
     if (wantRelative != relativeMouse) {
         if (wantRelative) {
             relativeMouse = SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
@@ -199,10 +220,13 @@ void DestroyWindowParts()
     frameTexture = nullptr;
     renderer = nullptr;
     window = nullptr;
+    surfaceScaler = FrameScaler{};
     clientWidth = clientHeight = 0;
     minimised = false;
     focused = true;
     warpPending = false;
+    swallowedKey = SDL_SCANCODE_UNKNOWN;
+    motionCarryX = motionCarryY = 0.0;
 }
 
 bool CreateFrameTexture()
@@ -215,11 +239,25 @@ bool CreateFrameTexture()
         return false;
     // The frame's alpha is whatever the engine last cleared with; it must not show through.
     SDL_SetTextureBlendMode(frameTexture, SDL_BLENDMODE_NONE);
-    // Smooth scaling done by the processor costs more than all of a frame's drawing; without a
-    // graphics card the frame is scaled to the nearest pixel.
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
-        SDL_SetTextureScaleMode(frameTexture, SDL_ScaleModeNearest);
+    textureScaleMode = SDL_ScaleModeLinear;
+    SDL_SetTextureScaleMode(frameTexture, textureScaleMode);
+    return true;
+}
+
+// The window's first picture: black all over, bars included, before a frame arrives.
+bool ShowBlack()
+{
+    if (renderer) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderPresent(renderer);
+        return true;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface)
+        return false;
+    SDL_FillRect(surface, nullptr, 0);
+    SDL_UpdateWindowSurface(window);
     return true;
 }
 
@@ -263,11 +301,12 @@ static bool SdlOpenWindow(int width, int height, bool full, const char* title)
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // Switching away from the full-screen game minimises it, which pauses the game.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
 
     fullScreen = full;
     clientWidth = width;
     clientHeight = height;
+    windowedWidth = width;
+    windowedHeight = height;
     // A full-screen window is made desktop-sized from the start: without a window manager to
     // honour the full-screen request it would otherwise stay at the frame's size while SDL
     // scales for the whole desktop.
@@ -278,27 +317,26 @@ static bool SdlOpenWindow(int width, int height, bool full, const char* title)
         windowHeight = desktop.h;
     }
     window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              windowWidth, windowHeight, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                              windowWidth, windowHeight,
+                              SDL_WINDOW_RESIZABLE | (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window) {
         ReportSdlError("cannot create the window");
         DestroyWindowParts();
         return false;
     }
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED |
-                                                  (VsyncWanted() ? SDL_RENDERER_PRESENTVSYNC : 0));
-    if (!renderer)
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer || SDL_RenderSetLogicalSize(renderer, width, height) != 0 ||
-        !CreateFrameTexture()) {
+    SDL_SetWindowMinimumSize(window, std::min(width, 160), std::min(height, 120));
+    // SDL's own software renderer would copy the frame into a texture and stretch it from there
+    // through general code; without a graphics card (or when SDL is asked for its software
+    // renderer) the window surface takes the frame directly.
+    const char* askedRenderer = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (!askedRenderer || strcmp(askedRenderer, "software") != 0)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED |
+                                                      (VsyncWanted() ? SDL_RENDERER_PRESENTVSYNC : 0));
+    if ((renderer && !CreateFrameTexture()) || !ShowBlack()) {
         ReportSdlError("cannot create the renderer");
         DestroyWindowParts();
         return false;
     }
-
-    // Start black, bars included, before the first frame arrives.
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
 
     // Keys are read by position; no input method should stand between them and the game.
     SDL_StopTextInput();
@@ -326,21 +364,114 @@ static void SdlSetIcon(const uint32_t* argb, int width, int height)
     ApplyIcon();
 }
 
+static void PresentWithCard(const uint32_t* pixels, int width, int height, int pitch)
+{
+    if (!frameTexture)
+        return;
+    SDL_Rect area = {0, 0, width, height};
+    SDL_UpdateTexture(frameTexture, &area, pixels, pitch);
+    int outputWidth = 0, outputHeight = 0;
+    if (SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight) != 0)
+        return;
+    FrameFit fit = FitFrame(width, height, outputWidth, outputHeight);
+    SDL_ScaleMode mode = fit.factor > 0 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    if (mode != textureScaleMode && SDL_SetTextureScaleMode(frameTexture, mode) == 0)
+        textureScaleMode = mode;
+    // Only the bars need clearing: a frame that fills the output covers everything.
+    if (fit.width != outputWidth || fit.height != outputHeight)
+        SDL_RenderClear(renderer);
+    SDL_Rect place = {fit.x, fit.y, fit.width, fit.height};
+    SDL_RenderCopy(renderer, frameTexture, &area, &place);
+    SDL_RenderPresent(renderer);
+}
+
+static void PresentBySurface(const uint32_t* pixels, int width, int height, int pitch)
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface)
+        return;
+    const SDL_PixelFormat* format = surface->format;
+    bool xrgb = format->BytesPerPixel == 4 && format->Rmask == 0x00FF0000 &&
+                format->Gmask == 0x0000FF00 && format->Bmask == 0x000000FF;
+    bool resized = PrepareScaler(&surfaceScaler, width, height, surface->w, surface->h);
+    const FrameFit& fit = surfaceScaler.fit;
+    if (!xrgb) {
+        // A desktop of another depth: SDL converts, at its own pace.
+        SDL_Surface* frame = SDL_CreateRGBSurfaceFrom(const_cast<uint32_t*>(pixels), width, height,
+                                                      32, pitch, 0x00FF0000, 0x0000FF00,
+                                                      0x000000FF, 0);
+        if (!frame)
+            return;
+        SDL_FillRect(surface, nullptr, 0);
+        SDL_Rect place = {fit.x, fit.y, fit.width, fit.height};
+        SDL_BlitScaled(frame, nullptr, surface, &place);
+        SDL_FreeSurface(frame);
+        SDL_UpdateWindowSurface(window);
+        return;
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+        return;
+    uint32_t* output = static_cast<uint32_t*>(surface->pixels);
+    bool wholeWindow = resized || barsDirty;
+    if (wholeWindow)
+        ClearBars(surfaceScaler, output, surface->pitch);
+    barsDirty = false;
+    ScaleFrame(surfaceScaler, pixels, pitch, output, surface->pitch);
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    SDL_Rect place = {fit.x, fit.y, fit.width, fit.height};
+    if (wholeWindow || fit.width <= 0)
+        SDL_UpdateWindowSurface(window);
+    else
+        SDL_UpdateWindowSurfaceRects(window, &place, 1);
+}
+
 static void SdlPresent(const uint32_t* pixels, int width, int height, int pitch)
 {
-    if (!frameTexture || !pixels || width <= 0 || height <= 0)
+    if (!window || !pixels || width <= 0 || height <= 0)
         return;
-    SDL_Rect area = {0, 0, std::min(width, clientWidth), std::min(height, clientHeight)};
-    if (pitch < area.w * 4)
+    width = std::min(width, clientWidth);
+    height = std::min(height, clientHeight);
+    if (pitch < width * 4)
         return;
-    SDL_UpdateTexture(frameTexture, &area, pixels, pitch);
-    // Only the letterbox bars need clearing: a frame of the output's shape covers everything.
-    int outputWidth = 0, outputHeight = 0;
-    if (SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight) != 0 ||
-        int64_t(outputWidth) * clientHeight != int64_t(outputHeight) * clientWidth)
-        SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, frameTexture, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
+    if (renderer)
+        PresentWithCard(pixels, width, height, pitch);
+    else
+        PresentBySurface(pixels, width, height, pitch);
+}
+
+// Switches between window and full screen and tells the engine. The picture is presentation
+// only: what the game plays is the same either way.
+static void SwitchFullScreen()
+{
+    bool full = !fullScreen;
+    if (full) {
+        SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
+        // Placed over the whole display first, for a desktop without a window manager to do it.
+        SDL_Rect bounds;
+        int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
+        if (SDL_GetDisplayBounds(display, &bounds) == 0) {
+            SDL_SetWindowSize(window, bounds.w, bounds.h);
+            SDL_SetWindowPosition(window, bounds.x, bounds.y);
+        }
+        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            ReportSdlError("cannot switch to full screen");
+            return;
+        }
+    } else {
+        if (SDL_SetWindowFullscreen(window, 0) != 0) {
+            ReportSdlError("cannot switch to a window");
+            return;
+        }
+        SDL_SetWindowSize(window, windowedWidth, windowedHeight);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    fullScreen = full;
+    barsDirty = true;
+    ApplyPointerMode();
+    if (!relativeMouse)
+        WarpSystemPointer(pointerX, pointerY);
+    PostMessage({WM_FULLSCREEN, full ? 1u : 0u, 0});
 }
 
 //------------------------------------------------------------------------------------------------
@@ -354,6 +485,12 @@ static void SdlShowPointer(bool visible)
         ApplyPointerMode();
     else if (videoStarted)
         SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+static void SdlCapturePointer(bool on)
+{
+    captureWanted = on;
+    ApplyPointerMode();
 }
 
 static void SdlWarpPointer(int x, int y)
@@ -392,6 +529,18 @@ void MovePointer(int x, int y)
 
 void TakeKey(const SDL_KeyboardEvent& key)
 {
+    SDL_Scancode scancode = key.keysym.scancode;
+    bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
+    if (key.type == SDL_KEYDOWN && enter && (key.keysym.mod & KMOD_ALT)) {
+        if (!key.repeat)
+            SwitchFullScreen();
+        swallowedKey = scancode;
+        return;
+    }
+    if (key.type == SDL_KEYUP && scancode == swallowedKey && swallowedKey != SDL_SCANCODE_UNKNOWN) {
+        swallowedKey = SDL_SCANCODE_UNKNOWN;
+        return;
+    }
     uint8_t code = sdl::VirtualKeyFromScancode(key.keysym.scancode);
     if (code == 0)
         return;
@@ -403,13 +552,31 @@ void TakeKey(const SDL_KeyboardEvent& key)
         PostKeyMessage(false, code, 0xC0000001u);
 }
 
+// Window pixels of movement in frame pixels, the fractions carried to the next event, so that
+// the mouse moves the frame's things as far on the screen whatever the window's size.
+int MotionInFrame(int moved, int frameSize, int fitSize, double* carry)
+{
+    if (fitSize <= 0)
+        return 0;
+    double scaled = double(moved) * frameSize / fitSize + *carry;
+    double whole = scaled < 0 ? -std::floor(-scaled) : std::floor(scaled);
+    *carry = scaled - whole;
+    return int(whole);
+}
+
 void TakeMotion(const SDL_Event& event)
 {
-    const SDL_MouseMotionEvent& motion = event.motion;
+    FrameFit fit = PointerFit();
+    SDL_Event inFrame = event;
+    SDL_MouseMotionEvent& motion = inFrame.motion;
+    motion.xrel = MotionInFrame(event.motion.xrel, clientWidth, fit.width, &motionCarryX);
+    motion.yrel = MotionInFrame(event.motion.yrel, clientHeight, fit.height, &motionCarryY);
+    OutputToFrame(fit, clientWidth, clientHeight, event.motion.x, event.motion.y, &motion.x,
+                  &motion.y);
     if (warpPending && motion.x == warpX && motion.y == warpY)
         warpPending = false;
     else
-        sdl::TakeMouseEvent(event);
+        sdl::TakeMouseEvent(inFrame);
     if (relativeMouse) {
         int64_t dx = motion.xrel, dy = motion.yrel;
         ScaleMouseMotion(1, &dx, &dy);
@@ -444,6 +611,10 @@ void TakeWindowEvent(const SDL_WindowEvent& event, bool& closePosted)
     case SDL_WINDOWEVENT_MINIMIZED:
         if (!minimised)
             Minimise();
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_EXPOSED:
+        barsDirty = true;
         break;
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_RESTORED:
@@ -535,6 +706,8 @@ static void SdlPollEvents(uint32_t frame)
             break;
         case SDL_RENDER_DEVICE_RESET:
             // The renderer lost its textures; the next Present fills a new one.
+            if (!renderer)
+                break;
             if (frameTexture)
                 SDL_DestroyTexture(frameTexture);
             frameTexture = nullptr;
@@ -738,6 +911,7 @@ extern const Backend sdlBackend = {
     SdlListAudioDevices,
     SdlRest,
     SdlTextInput,
+    SdlCapturePointer,
 };
 
 }  // namespace plat

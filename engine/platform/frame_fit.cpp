@@ -1,0 +1,208 @@
+// The frame's place in a window of any size, and the processor's nearest-pixel scaler.
+//
+// Every output pixel shows the frame pixel under its centre, and a pointer position maps back by
+// the same rule, so what the player points at is what the frame has there. The scaler spends its
+// time only on rows that differ: an output row showing the same frame row as the one above is a
+// copy of it, and a whole-number scale needs no column table at all.
+#include "engine/platform/frame_fit.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define FRAME_FIT_LANES 1
+#endif
+
+namespace plat {
+
+FrameFit FitFrame(int frameWidth, int frameHeight, int outputWidth, int outputHeight)
+{
+    if (frameWidth <= 0 || frameHeight <= 0 || outputWidth <= 0 || outputHeight <= 0)
+        return {0, 0, 0, 0, 0};
+    int64_t width, height;
+    if (int64_t(outputWidth) * frameHeight <= int64_t(outputHeight) * frameWidth) {
+        width = outputWidth;
+        height = (int64_t(outputWidth) * frameHeight + frameWidth / 2) / frameWidth;
+    } else {
+        height = outputHeight;
+        width = (int64_t(outputHeight) * frameWidth + frameHeight / 2) / frameHeight;
+    }
+    width = std::max<int64_t>(width, 1);
+    height = std::max<int64_t>(height, 1);
+    int factor = 0;
+    int whole = std::min(outputWidth / frameWidth, outputHeight / frameHeight);
+    if (whole >= 1 && int64_t(whole) * frameWidth * 20 >= width * 19) {
+        factor = whole;
+        width = int64_t(whole) * frameWidth;
+        height = int64_t(whole) * frameHeight;
+    }
+    return {int((outputWidth - width) / 2), int((outputHeight - height) / 2), int(width),
+            int(height), factor};
+}
+
+// The frame position (0 .. frameSize-1) shown at an offset into the fit of fitSize pixels.
+static int FrameAt(int64_t offset, int fitSize, int frameSize)
+{
+    if (offset < 0)
+        return 0;
+    return int(std::min<int64_t>((2 * offset + 1) * frameSize / (2 * int64_t(fitSize)), frameSize - 1));
+}
+
+void OutputToFrame(const FrameFit& fit, int frameWidth, int frameHeight, int outputX, int outputY,
+                   int* frameX, int* frameY)
+{
+    if (fit.width <= 0 || fit.height <= 0 || frameWidth <= 0 || frameHeight <= 0) {
+        *frameX = *frameY = 0;
+        return;
+    }
+    *frameX = FrameAt(int64_t(outputX) - fit.x, fit.width, frameWidth);
+    *frameY = FrameAt(int64_t(outputY) - fit.y, fit.height, frameHeight);
+}
+
+void FrameToOutput(const FrameFit& fit, int frameWidth, int frameHeight, int frameX, int frameY,
+                   int* outputX, int* outputY)
+{
+    if (frameWidth <= 0 || frameHeight <= 0) {
+        *outputX = fit.x;
+        *outputY = fit.y;
+        return;
+    }
+    *outputX = fit.x + int((2 * int64_t(frameX) + 1) * fit.width / (2 * int64_t(frameWidth)));
+    *outputY = fit.y + int((2 * int64_t(frameY) + 1) * fit.height / (2 * int64_t(frameHeight)));
+}
+
+static void MakeBlocks(FrameScaler* scaler)
+{
+    scaler->blockStart.clear();
+    scaler->blockLanes.clear();
+    const int blocks = scaler->fit.width / 8;
+    if (scaler->fit.factor != 0 || scaler->frameWidth < 8)
+        return;
+    for (int b = 0; b < blocks; b++) {
+        const int* column = &scaler->sourceColumn[size_t(b) * 8];
+        // Eight pixels are read from the start on: never past the row's end.
+        int start = std::min(column[0], scaler->frameWidth - 8);
+        for (int k = 0; k < 8; k++) {
+            int lane = column[k] - start;
+            if (lane < 0 || lane > 7) {
+                scaler->blockStart.clear();
+                scaler->blockLanes.clear();
+                return;
+            }
+            scaler->blockLanes.push_back(lane);
+        }
+        scaler->blockStart.push_back(start);
+    }
+}
+
+bool PrepareScaler(FrameScaler* scaler, int frameWidth, int frameHeight, int outputWidth,
+                   int outputHeight)
+{
+    if (scaler->frameWidth == frameWidth && scaler->frameHeight == frameHeight &&
+        scaler->outputWidth == outputWidth && scaler->outputHeight == outputHeight)
+        return false;
+    scaler->frameWidth = frameWidth;
+    scaler->frameHeight = frameHeight;
+    scaler->outputWidth = outputWidth;
+    scaler->outputHeight = outputHeight;
+    scaler->fit = FitFrame(frameWidth, frameHeight, outputWidth, outputHeight);
+    const FrameFit& fit = scaler->fit;
+    scaler->sourceColumn.resize(size_t(std::max(fit.width, 0)));
+    scaler->sourceRow.resize(size_t(std::max(fit.height, 0)));
+    for (int x = 0; x < fit.width; x++)
+        scaler->sourceColumn[size_t(x)] = FrameAt(x, fit.width, frameWidth);
+    for (int y = 0; y < fit.height; y++)
+        scaler->sourceRow[size_t(y)] = FrameAt(y, fit.height, frameHeight);
+    MakeBlocks(scaler);
+    return true;
+}
+
+// One output row from one frame row at a fractional scale.
+static void ScaleRow(const FrameScaler& scaler, const uint32_t* in, uint32_t* out)
+{
+    const int* column = scaler.sourceColumn.data();
+    for (int x = 0; x < scaler.fit.width; x++)
+        out[x] = in[column[x]];
+}
+
+#if FRAME_FIT_LANES
+// The same, eight pixels a step: about a quarter of the time, which matters at 60 frames a
+// second with no graphics card.
+__attribute__((target("avx2"))) static void ScaleRowInLanes(const FrameScaler& scaler,
+                                                              const uint32_t* in, uint32_t* out)
+{
+    const size_t blocks = scaler.blockStart.size();
+    const int* start = scaler.blockStart.data();
+    const int32_t* lanes = scaler.blockLanes.data();
+    for (size_t b = 0; b < blocks; b++) {
+        __m256i pick = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + b * 8));
+        __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + start[b]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + b * 8),
+                            _mm256_permutevar8x32_epi32(eight, pick));
+    }
+    const int* column = scaler.sourceColumn.data();
+    for (int x = int(blocks) * 8; x < scaler.fit.width; x++)
+        out[x] = in[column[x]];
+}
+
+static bool HasLanes()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+#endif
+
+static uint32_t* Row(uint32_t* pixels, int pitch, int y)
+{
+    return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + size_t(y) * size_t(pitch));
+}
+
+void ScaleFrame(const FrameScaler& scaler, const uint32_t* frame, int framePitch, uint32_t* output,
+                int outputPitch)
+{
+    const FrameFit& fit = scaler.fit;
+    const size_t rowBytes = size_t(fit.width) * 4;
+    void (*scaleRow)(const FrameScaler&, const uint32_t*, uint32_t*) = ScaleRow;
+#if FRAME_FIT_LANES
+    if (!scaler.blockStart.empty() && HasLanes())
+        scaleRow = ScaleRowInLanes;
+#endif
+    for (int y = 0; y < fit.height; y++) {
+        uint32_t* out = Row(output, outputPitch, fit.y + y) + fit.x;
+        int source = scaler.sourceRow[size_t(y)];
+        if (y > 0 && source == scaler.sourceRow[size_t(y) - 1]) {
+            memcpy(out, Row(output, outputPitch, fit.y + y - 1) + fit.x, rowBytes);
+            continue;
+        }
+        const uint32_t* in = reinterpret_cast<const uint32_t*>(
+            reinterpret_cast<const uint8_t*>(frame) + size_t(source) * size_t(framePitch));
+        if (fit.factor == 1) {
+            memcpy(out, in, rowBytes);
+        } else if (fit.factor > 1) {
+            for (int x = 0; x < scaler.frameWidth; x++)
+                for (int k = 0; k < fit.factor; k++)
+                    *out++ = in[x];
+        } else {
+            scaleRow(scaler, in, out);
+        }
+    }
+}
+
+void ClearBars(const FrameScaler& scaler, uint32_t* output, int outputPitch)
+{
+    const FrameFit& fit = scaler.fit;
+    const size_t fullRow = size_t(scaler.outputWidth) * 4;
+    const int right = fit.x + fit.width;
+    for (int y = 0; y < scaler.outputHeight; y++) {
+        uint32_t* row = Row(output, outputPitch, y);
+        if (y < fit.y || y >= fit.y + fit.height || fit.width <= 0) {
+            memset(row, 0, fullRow);
+            continue;
+        }
+        memset(row, 0, size_t(fit.x) * 4);
+        memset(row + right, 0, size_t(scaler.outputWidth - right) * 4);
+    }
+}
+
+}  // namespace plat

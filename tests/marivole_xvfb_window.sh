@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Window and full screen in a real SDL window on a virtual display (1024 x 768): the menu full
+# screen, Alt+Enter to an 800 x 600 window, the window made wider (the picture keeps its shape
+# between black bars) and a click on "New game" there starting a game, then Alt+Enter back to
+# full screen. Each switch is kept in the settings file. Captures prove the game shows each time.
+#
+#   marivole_xvfb_window.sh GAME [KEEP]     GAME: the built marivole, its data/ beside it;
+#                                           KEEP: a folder that keeps the captures
+# Needs xvfb-run, xdotool and ImageMagick (import, identify, compare, convert).
+source "$(dirname "$0")/xvfb_game.sh"
+
+settings=$XDG_CONFIG_HOME/marivole/settings.ini
+# Mean brightness (0..100) of a region (WxH+X+Y) of a capture.
+region_brightness() { convert "$shots/$1.png" -crop "$2" +repage -format '%[fx:int(100*mean)]' info:; }
+# Position and size of the game's window: "X Y W H".
+window_geometry() {
+  local out
+  out=$(xdotool getwindowgeometry "$window")
+  echo "$out" | awk '/Position/ { split($2, p, ","); x = p[1]; y = p[2] }
+                     /Geometry/ { split($2, g, "x"); print x, y, g[1], g[2] }'
+}
+wait_for() {   # wait_for WHAT COMMAND...: up to ten seconds for the command to succeed
+  local what=$1
+  shift
+  for _ in $(seq 50); do
+    "$@" && return 0
+    sleep 0.2
+  done
+  fail "$what"
+}
+
+"$game" >"$work/output.txt" 2>&1 &
+pid=$!
+trap 'kill $pid 2>/dev/null || true' EXIT
+window=$(timeout 20 xdotool search --sync --name '^Marivole' | head -n 1) || fail "no Marivole window"
+
+menu_lit() { capture full; (( $(brightness full) >= 15 )); }
+wait_for "the menu did not come" menu_lit
+sleep 0.5
+capture full
+read -r _ _ w h < <(window_geometry)
+[[ "$w $h" == "1024 768" ]] || fail "full screen is ${w}x$h, not the display's 1024x768"
+# Full screen: the picture fills the display, its corners too.
+for corner in 100x100+0+0 100x100+924+668; do
+  (( $(region_brightness full $corner) >= 5 )) || fail "the full-screen corner $corner is dark"
+done
+
+# Alt+Enter: an 800 x 600 window, the game in it, the display around it not the game.
+xdotool key alt+Return
+is_window() { read -r _ _ w h < <(window_geometry); [[ "$w $h" == "800 600" ]]; }
+wait_for "Alt+Enter did not make an 800x600 window" is_window
+kept_window() { grep -qx 'full_screen = no' "$settings" 2>/dev/null; }
+wait_for "the window was not kept in the settings" kept_window
+sleep 0.5
+capture windowed
+read -r x y w h < <(window_geometry)
+(( $(region_brightness windowed ${w}x$h+$x+$y) >= 15 )) || fail "the window does not show the game"
+# The same picture, only smaller: the game's window region matches the full-screen capture
+# scaled down to it, far better than the window matches a black picture.
+convert "$shots/full.png" -resize 800x600\! "$shots/full_small.png"
+convert "$shots/windowed.png" -crop ${w}x$h+$x+$y +repage "$shots/window_only.png"
+alike=$(compare -metric AE -fuzz 25% "$shots/full_small.png" "$shots/window_only.png" null: 2>&1 | cut -d' ' -f1) || true
+(( alike < 240000 )) || fail "the window's picture is not the full-screen one ($alike pixels differ)"
+
+# A wider window: the picture keeps its 4:3 shape, centred between black bars inside it.
+xdotool windowsize "$window" 1000 600
+xdotool windowmove "$window" 0 84
+is_wide() { read -r x _ w h < <(window_geometry); [[ "$x $w $h" == "0 1000 600" ]]; }
+wait_for "the window could not be made wider" is_wide
+sleep 0.5
+capture wide
+read -r x y w h < <(window_geometry)
+(( $(region_brightness wide 95x600+$x+$y) == 0 )) || fail "no black bar on the left of the picture"
+(( $(region_brightness wide 95x600+$((x + 905))+$y) == 0 )) || fail "no black bar on the right"
+(( $(region_brightness wide 800x600+$((x + 100))+$y) >= 15 )) || fail "the picture is not between the bars"
+
+# The pointer is free in the menu: "New game" (at 400, 222 in the game's 800 x 600) clicked
+# where it shows in the letterboxed window starts a game.
+capture before_click
+xdotool mousemove $((x + 100 + 400)) $((y + 222))
+sleep 0.3
+xdotool click 1
+game_started() {
+  capture after_click
+  (( $(differing 250x60+$((x + 375))+$((y + 270)) before_click after_click) > 7500 ))
+}
+wait_for "a click on New game in the letterboxed window did not start play" game_started
+
+# Alt+Enter in play: back to full screen, kept, and the game fills the display again.
+xdotool key alt+Return
+is_full() { read -r _ _ w h < <(window_geometry); [[ "$w $h" == "1024 768" ]]; }
+wait_for "Alt+Enter did not go back to full screen" is_full
+kept_full() { grep -qx 'full_screen = yes' "$settings" 2>/dev/null; }
+wait_for "full screen was not kept in the settings" kept_full
+sleep 0.5
+capture full_again
+for corner in 100x100+0+0 100x100+924+668; do
+  (( $(region_brightness full_again $corner) >= 5 )) || fail "full screen again: the corner $corner is dark"
+done
+echo "Alt+Enter switched full screen and window both ways, the window letterboxed and clickable"
