@@ -41,6 +41,12 @@ void FindDataFolder()
         candidates[1] = Folder(beside);
         candidates[2] = Folder(beside + "../share/games/marivole");
     }
+    // A game folder in the working folder is used even when its pack is broken or gone, so that
+    // the player hears of it instead of quietly playing another copy of the data.
+    if (FileType((here + "data\\MV.VPF").c_str()) != 0 || FileType((here + "data\\levels.mv").c_str()) != 0) {
+        dataFolder = here;
+        return;
+    }
     for (const std::string& folder : candidates) {
         if (!folder.empty() && FileType((folder + "data\\MV.VPF").c_str()) == 1) {
             dataFolder = folder;

@@ -5,6 +5,7 @@
 #include "engine/data/pack_writer.h"
 #include "engine/vantrex.h"
 #include "game/settings.h"
+#include "tests/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,6 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -360,17 +360,12 @@ protected:
         const std::string text = player.Script(tripwire);
         WriteFile(script, Bytes(text.begin(), text.end()));
         const std::string program = (GameFolder / "marivole").string();
-        std::vector<std::string> environment;
-        for (char** e = environ; *e; e++)
-            if (std::strncmp(*e, "VANTREX_HEADLESS=", 17) != 0 && std::strncmp(*e, "MARIVOLE_HOME=", 14) != 0)
-                environment.push_back(*e);
+        std::vector<std::string> environment = EnvironmentWithout({"VANTREX_HEADLESS=", "MARIVOLE_HOME="});
         environment.push_back("VANTREX_HEADLESS=" + script);
         // The player's files in the folder with the data, never in the home of whoever runs the
         // tests.
         environment.push_back("MARIVOLE_HOME=" + folder.string());
-        std::vector<char*> envp;
-        for (std::string& e : environment) envp.push_back(e.data());
-        envp.push_back(nullptr);
+        std::vector<char*> envp = CStrings(environment);
         char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
 
         int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -400,23 +395,15 @@ protected:
     // the signal that ended it.
     int Finish(pid_t child, bool tripwire = true)
     {
-        int status = 0;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (waitpid(child, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(child, SIGKILL);
-                waitpid(child, &status, 0);
-                ADD_FAILURE() << "the game was still running after two minutes";
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        int code = WaitForChild(child, std::chrono::minutes(2));
+        if (code < 0)
+            return -1;
         // The screenshot is written under an upper-cased name.
         if (tripwire) {
             EXPECT_FALSE(fs::exists(folder / "MVSHOT0000.JPG"))
                 << "the program was still in its menu after the script had quit";
         }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return code;
     }
 
     // Whether user "nobody" can run the build's program and read its data, which a build kept
@@ -981,7 +968,9 @@ TEST_P(EndToEndDamagedPack, EndsTheStartBeforeAnythingIsWritten)
     switch (GetParam().kind) {
     case DamagedCase::Folder: fs::create_directory(folder / "data" / "MV.VPF"); break;
     case DamagedCase::Content: WriteFile(folder / "data" / "MV.VPF", GetParam().bytes()); break;
-    case DamagedCase::Missing: break;
+    // A game folder whose pack is gone: its level file says it is one, so the game does not
+    // look for another copy of the data beside the program.
+    case DamagedCase::Missing: LinkData(false, true); break;
     }
     WriteSave(Save(4, 2, 5003, 30000));
     const Bytes save = SaveFile();
@@ -998,7 +987,7 @@ TEST_P(EndToEndDamagedPack, EndsTheStartBeforeAnythingIsWritten)
     EXPECT_NE(Output().find(GetParam().said), std::string::npos) << Output();
     EXPECT_EQ(SaveFile(), save);
     EXPECT_FALSE(fs::exists(folder / "highscores.MV"));
-    EXPECT_FALSE(fs::exists(folder / "data" / "levels.mv"));
+    EXPECT_EQ(fs::exists(folder / "data" / "levels.mv"), GetParam().kind == DamagedCase::Missing);
 }
 
 const char PackSaid[] = "Could not read the game's data file data\\MV.VPF: it is missing or damaged.";
@@ -1103,15 +1092,15 @@ TEST_F(EndToEnd, AStartRemovesWhatKilledRunsLeft)
 
     const std::vector<fs::path> stale = {
         folder / "highscores.MV.k1Ll3d", folder / "data" / "mv.sav.Zq81xW",
-        folder / "data" / "levels.mv.AAAAAA", temp / "replays" / "20260101-120000.mvr.b0Ok3D",
-        temp / "replays" / "table.txt.0o0o0o"};
+        folder / "data" / "levels.mv.AAAAAA", folder / "replays" / "20260101-120000.mvr.b0Ok3D",
+        folder / "replays" / "table.txt.0o0o0o"};
     const std::vector<fs::path> alike = {
         folder / "highscores.MV.bak", folder / "highscores.MV.k1Ll3",
         folder / "highscores.MV.k1Ll3dd", folder / "highscores.MV.k1-l3d",
         folder / "data" / "mv.sa.Zq81xW", folder / "data" / "notes.txt.Zq81xW",
         tmpdir / "vantrex-Qw3rTy", tmpdir / "vantrex-1x-Qw3rTy", tmpdir / "other-1-Qw3rTy",
         tmpdir / ("vantrex-" + std::to_string(getpid()) + "-L1v3Ok")};
-    fs::create_directories(temp / "replays");
+    fs::create_directories(folder / "replays");
     for (const fs::path& path : stale)
         WriteFile(path, Noise(100));
     for (const fs::path& path : alike) {

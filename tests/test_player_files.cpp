@@ -3,6 +3,7 @@
 // headless in a scratch folder of its own, with the environment the case gives.
 #include "engine/vantrex.h"
 #include "game/settings.h"
+#include "tests/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -126,14 +127,8 @@ protected:
     Result Run(std::vector<std::string> args, std::vector<std::string> env,
                const std::string& script = "", bool asNobody = false)
     {
-        std::vector<std::string> environment;
-        for (char** e = environ; *e; e++) {
-            std::string entry = *e;
-            std::string name = entry.substr(0, entry.find('='));
-            if (name != "MARIVOLE_HOME" && name != "XDG_DATA_HOME" && name != "HOME" &&
-                name != "XDG_CONFIG_HOME" && name != "VANTREX_HEADLESS")
-                environment.push_back(entry);
-        }
+        std::vector<std::string> environment = EnvironmentWithout(
+            {"MARIVOLE_HOME=", "XDG_DATA_HOME=", "HOME=", "XDG_CONFIG_HOME=", "VANTREX_HEADLESS="});
         environment.push_back("XDG_CONFIG_HOME=" + (scratch / "config").string());
         for (std::string& e : env) {
             size_t at = e.find('@');
@@ -146,14 +141,10 @@ protected:
             std::ofstream(scriptPath) << script;
             environment.push_back("VANTREX_HEADLESS=" + scriptPath.string());
         }
-        std::vector<char*> envp;
-        for (std::string& e : environment) envp.push_back(e.data());
-        envp.push_back(nullptr);
+        std::vector<char*> envp = CStrings(environment);
         std::string program = (GameFolder / "marivole").string();
         args.insert(args.begin(), program);
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
+        std::vector<char*> argv = CStrings(args);
 
         int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t child = fork();
@@ -166,20 +157,11 @@ protected:
             _exit(127);
         }
         close(out);
-        int status = 0;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (waitpid(child, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(child, SIGKILL);
-                waitpid(child, &status, 0);
-                ADD_FAILURE() << "the game was still running after two minutes";
-                return {-1, ""};
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        int code = WaitForChild(child, std::chrono::minutes(2));
+        if (code < 0)
+            return {-1, ""};
         Bytes said = ReadBytes(outPath);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
-                std::string(said.begin(), said.end())};
+        return {code, std::string(said.begin(), said.end())};
     }
 
     // Whether user "nobody" can reach the scratch folder and run the build's program.

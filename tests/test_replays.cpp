@@ -5,6 +5,7 @@
 #include "engine/platform/headless/headless.h"
 #include "engine/vantrex.h"
 #include "game/game_state.h"
+#include "tests/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,6 @@
 
 namespace fs = std::filesystem;
 
-extern char** environ;
 
 namespace {
 
@@ -229,23 +229,16 @@ protected:
     Result Run(std::vector<std::string> args, const std::string& script = "")
     {
         fs::path scriptPath = folder.string() + ".script", outPath = folder.string() + ".out";
-        std::vector<std::string> environment;
-        for (char** e = environ; *e; e++)
-            if (std::strncmp(*e, "VANTREX_HEADLESS=", 17) != 0 && std::strncmp(*e, "MARIVOLE_HOME=", 14) != 0)
-                environment.push_back(*e);
+        std::vector<std::string> environment = EnvironmentWithout({"VANTREX_HEADLESS=", "MARIVOLE_HOME="});
         environment.push_back("MARIVOLE_HOME=" + home.string());
         if (!script.empty()) {
             std::ofstream(scriptPath) << script;
             environment.push_back("VANTREX_HEADLESS=" + scriptPath.string());
         }
-        std::vector<char*> envp;
-        for (std::string& e : environment) envp.push_back(e.data());
-        envp.push_back(nullptr);
+        std::vector<char*> envp = CStrings(environment);
         std::string program = (GameFolder / "marivole").string();
         args.insert(args.begin(), program);
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
+        std::vector<char*> argv = CStrings(args);
 
         int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t child = fork();
@@ -256,22 +249,13 @@ protected:
             _exit(127);
         }
         close(out);
-        int status = 0;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-        while (waitpid(child, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(child, SIGKILL);
-                waitpid(child, &status, 0);
-                ADD_FAILURE() << "the game was still running after three minutes";
-                return {-1, ""};
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        int code = WaitForChild(child, std::chrono::minutes(3));
+        if (code < 0)
+            return {-1, ""};
         std::vector<uint8_t> said = ReadBytes(outPath);
         fs::remove(scriptPath);
         fs::remove(outPath);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
-                std::string(said.begin(), said.end())};
+        return {code, std::string(said.begin(), said.end())};
     }
 
     std::vector<fs::path> Recorded() const
