@@ -22,13 +22,16 @@ def page_bytes(build):
 
 
 def frame_rate(driver, seconds):
-    """Frames presented a second over a stretch, and the fewest in any of its quarter seconds."""
-    counts = []
+    """Frames presented a second over a stretch, timed in the page, and the fewest in any of
+    its quarter seconds."""
+    samples = []
     for _ in range(int(seconds * 4) + 1):
-        counts.append(test_web.frames(driver))
+        samples.append(driver.execute_script(
+            "return [performance.now(), Module.framesPresented || 0]"))
         time.sleep(0.25)
-    steps = [b - a for a, b in zip(counts, counts[1:])]
-    return (counts[-1] - counts[0]) / (len(steps) * 0.25), min(steps) * 4
+    rates = [(b[1] - a[1]) * 1000 / (b[0] - a[0]) for a, b in zip(samples, samples[1:])]
+    whole = (samples[-1][1] - samples[0][1]) * 1000 / (samples[-1][0] - samples[0][0])
+    return whole, min(rates)
 
 
 def main():
@@ -56,13 +59,13 @@ def main():
         test_web.wait_for("the menu", lambda: test_web.look(driver)[0] >= 40, 30)
         time.sleep(1)
         fps, low = frame_rate(driver, 4)
-        print(f"menu: {fps:.1f} frames a second, lowest quarter second {low:.0f} (goal 60)")
+        print(f"menu: {fps:.1f} frames a second (slowest quarter second {low:.0f}; goal 60)")
 
         test_web.click_top_left(driver)
         test_web.keys(driver, Keys.ARROW_UP, Keys.ENTER)
         time.sleep(2)
         fps, low = frame_rate(driver, 4)
-        print(f"play: {fps:.1f} frames a second, lowest quarter second {low:.0f} (goal 60)")
+        print(f"play: {fps:.1f} frames a second (slowest quarter second {low:.0f}; goal 60)")
     finally:
         driver.quit()
         server.shutdown()

@@ -146,6 +146,8 @@ def run(build, keep):
         driver.get(url)
         wait_for_menu(driver, keep, "first")
         click_top_left(driver)
+        wait_for("the sound to start with the click", lambda: driver.execute_script(
+            "return Module.audioContext && Module.audioContext.state == 'running'"), 10)
         menu = look(driver)
         # Up puts the pointer on the item nearest to it, the top one: New game.
         keys(driver, Keys.ARROW_UP, Keys.ENTER)
@@ -154,6 +156,10 @@ def run(build, keep):
             raise Failed("a saved game is there before any was saved")
 
         syncs = driver.execute_script("return Module.playerFileSyncs")
+        # Space serves the ball, unless the serve already ran out by itself; while the ball
+        # waits, Escape would serve it too instead of leaving.
+        keys(driver, Keys.SPACE)
+        time.sleep(0.5)
         keys(driver, Keys.ESCAPE)
         wait_for("the save after Escape", lambda: save_exists(driver), 10)
         wait_for("the save to reach IndexedDB",
@@ -173,6 +179,10 @@ def run(build, keep):
                   if entry["level"] == "SEVERE"]
         if errors:
             raise Failed("the console reported errors: " + "; ".join(errors[:3]))
+    except Failed:
+        for entry in driver.get_log("browser"):
+            print(f"console: {entry['level']} {entry['message']}", file=sys.stderr)
+        raise
     finally:
         driver.quit()
         server.shutdown()

@@ -1,22 +1,32 @@
 // The page's sound: the engine's mixer pulled by a ScriptProcessor node of a Web Audio context
 // at 44100 Hz stereo.
 //
-// Browsers hold a new audio context back until the player clicks or presses a key, so the
-// device opens at once and begins to sound with the first click or key (WakeAudio). The node
-// asks for its next block on the page's main thread, while the game's loop waits for its frame;
-// a block of 2048 frames (46 ms) outlasts the longest frame the game makes.
+// Browsers let an audio context sound only once the player has clicked or pressed a key, and
+// making one before can take a second, so the device opens at once but its context is made in
+// the first click's or key's handler (WakeAudio). Until then the mixer is run by the clock into
+// nothing, as a muted device would play it: sounds end when their time is up instead of all
+// starting together at the first click. The node asks for its next block on the page's main
+// thread, while the game's loop waits for its frame; a block of 2048 frames (46 ms) outlasts the
+// longest frame the game makes.
 #include "engine/platform/audio/audio_out.h"
 #include "engine/platform/web/web_internal.h"
 
 #include <emscripten.h>
 
+#include <emscripten/html5.h>
+
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 constexpr int kBlockFrames = 2048;
 int16_t block[2 * kBlockFrames];
-bool audioOpen;
+bool audioOpen;        // the engine has the device
+bool sounding;         // ... and its context has been made
+bool refused;          // the browser could not make one: the device stays a muted one
+double silentFrames;   // output frames the clock has run through before the context was made
+double silentSince;    // when they were last counted, in milliseconds
 
 }  // namespace
 
@@ -28,6 +38,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int16_t* vx_web_mix_audio(int frames)
     plat::MixAudio(block, frames);
     return block;
 }
+
+EM_JS(bool, PageHasAudio, (), {
+    return !!(window.AudioContext || window.webkitAudioContext);
+});
 
 EM_JS(bool, StartPageAudio, (int rate, int blockFrames), {
     var Context = window.AudioContext || window.webkitAudioContext;
@@ -80,18 +94,24 @@ bool WebOpenAudio()
 {
     if (audioOpen)
         return true;
-    audioOpen = StartPageAudio(kMixRate, kBlockFrames);
-    if (!audioOpen)
-        fprintf(stderr, "web: this browser offers no 44100 Hz audio; the game stays silent\n");
-    return audioOpen;
+    if (!PageHasAudio()) {
+        fprintf(stderr, "vantrex: this browser has no Web Audio; the game stays silent\n");
+        return false;
+    }
+    audioOpen = true;
+    sounding = false;
+    silentFrames = 0;
+    silentSince = emscripten_get_now();
+    return true;
 }
 
 void WebCloseAudio()
 {
     if (!audioOpen)
         return;
-    StopPageAudio();
-    audioOpen = false;
+    if (sounding)
+        StopPageAudio();
+    audioOpen = sounding = false;
 }
 
 int WebListAudioDevices(char names[][128], int max)
@@ -102,9 +122,39 @@ int WebListAudioDevices(char names[][128], int max)
     return 1;
 }
 
+void web::RunSilentAudio()
+{
+    if (!audioOpen || sounding)
+        return;
+    double now = emscripten_get_now();
+    silentFrames += (now - silentSince) * kMixRate / 1000.0;
+    silentSince = now;
+    // A tab left in the background catches up with a second at most.
+    silentFrames = std::min(silentFrames, double(kMixRate));
+    while (silentFrames >= 1) {
+        int frames = int(std::min(silentFrames, double(kBlockFrames)));
+        bool playing = MixAudio(block, frames);
+        silentFrames -= frames;
+        if (!playing)
+            silentFrames = 0;
+    }
+}
+
 void web::WakeAudio()
 {
-    ResumePageAudio();
+    if (!audioOpen)
+        return;
+    if (sounding) {
+        ResumePageAudio();
+        return;
+    }
+    if (refused)
+        return;
+    sounding = StartPageAudio(kMixRate, kBlockFrames);
+    if (!sounding) {
+        refused = true;
+        fprintf(stderr, "vantrex: this browser offers no 44100 Hz audio; the game stays silent\n");
+    }
 }
 
 }  // namespace plat

@@ -211,6 +211,7 @@ static void WebPollEvents(uint32_t frame)
     if (!page.open)
         return;
     web::TakePageEvents(frame);
+    web::RunSilentAudio();
 }
 
 static bool WebReadMouse(MouseReading* reading)

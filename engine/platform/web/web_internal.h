@@ -33,5 +33,7 @@ void ApplyPointerMode();
 // Starts the page's audio if it was asked for and the browser still holds it back: browsers let
 // sound start only from a click's or a key's handler.
 void WakeAudio();
+// Until then runs the mixer through the time gone by, into nothing (once a frame step).
+void RunSilentAudio();
 
 }  // namespace plat::web
