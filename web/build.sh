@@ -24,7 +24,8 @@ sudo=""
 install_missing() {
     local missing=() p
     for p in "${PACKAGES[@]}"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+            missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "web: installing ${missing[*]}"
@@ -79,7 +80,8 @@ if command -v ccache >/dev/null; then
     LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 emcmake cmake -S web -B $OUT/cmake -DCMAKE_BUILD_TYPE=Release "${LAUNCHER[@]}" \
-    -DWEB_DEPS="$CACHE/prefix" -DWEB_DATA="$PWD/$STAGE/data" -DWEB_FONTS="$PWD/$STAGE/fonts" >/dev/null
+    -DWEB_DEPS="$CACHE/prefix" -DWEB_DATA="$PWD/$STAGE/data" -DWEB_FONTS="$PWD/$STAGE/fonts" \
+    >/dev/null
 cmake --build $OUT/cmake -j"${JOBS:-2}"
 cp -p build/game/icon/icon-32.png $OUT/favicon.png
 ls -l $OUT/index.html $OUT/index.js $OUT/index.wasm $OUT/index.data

@@ -37,7 +37,8 @@ fetch() {
 if [ ! -f "$PREFIX/lib/libz.a" ]; then
     echo "build_deps: zlib"
     src=$(fetch $ZLIB)
-    (cd "$src" && CFLAGS=$CFLAGS_WEB emconfigure ./configure --static --prefix="$PREFIX" >/dev/null &&
+    (cd "$src" && CFLAGS=$CFLAGS_WEB emconfigure ./configure --static --prefix="$PREFIX" \
+            >/dev/null &&
         emmake make -j"$JOBS" libz.a >/dev/null &&
         cp libz.a "$PREFIX/lib/" && cp zlib.h zconf.h "$PREFIX/include/")
 fi
@@ -81,7 +82,8 @@ if [ ! -f "$PREFIX/lib/libfreetype.a" ]; then
     # On the zlib above (its own copy would clash with it), without PNG, HarfBuzz or Brotli,
     # which outline faces do not need.
     emcmake cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
-        -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$PREFIX/lib/libz.a" -DZLIB_INCLUDE_DIR="$PREFIX/include" \
+        -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$PREFIX/lib/libz.a" \
+        -DZLIB_INCLUDE_DIR="$PREFIX/include" \
         -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
         -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
         -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_INSTALL_LIBDIR=lib >/dev/null

@@ -31,8 +31,9 @@ using web::page;
 // Clock and waits
 //------------------------------------------------------------------------------------------------
 
-// Whether the browser has had its turn since the last frame was presented.
+// Whether the browser has had its turn since the last frame was presented, and when that was.
 static bool yielded = true;
+static double lastPresent;
 
 static void Yield(uint32_t milliseconds)
 {
@@ -174,10 +175,14 @@ static void WebPresent(const uint32_t* pixels, int width, int height, int pitch)
     }
     PutCanvasFrame(reinterpret_cast<const uint8_t*>(canvasPixels.data()), width, height);
     // The canvas is painted only when the browser has its turn: a loop that presents without
-    // waiting gives it one here.
-    if (!yielded)
-        Yield(0);
+    // waiting for its frame (the pause screen) gives it one here, held to 60 frames a second
+    // as a desktop's display would hold it.
+    if (!yielded) {
+        double left = 1000.0 / 60.0 - (emscripten_get_now() - lastPresent);
+        Yield(uint32_t(std::clamp(left, 0.0, 17.0)));
+    }
     yielded = false;
+    lastPresent = emscripten_get_now();
 }
 
 //------------------------------------------------------------------------------------------------

@@ -48,7 +48,8 @@ bool IsOneCharacter(const char* key)
     if (length == 0 || length > 4)
         return false;
     unsigned char first = static_cast<unsigned char>(key[0]);
-    size_t expected = first < 0x80 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 0;
+    size_t expected = first < 0x80 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3
+                                                      : first >= 0xC0 ? 2 : 0;
     return expected == length;
 }
 

@@ -49,7 +49,8 @@ bool Exists(const std::string& path)
 
 std::string FaceFile(const char* stem, bool bold, bool italic)
 {
-    const char* style = bold && italic ? "BoldItalic" : bold ? "Bold" : italic ? "Italic" : "Regular";
+    const char* style = bold && italic ? "BoldItalic" : bold ? "Bold"
+                                                      : italic ? "Italic" : "Regular";
     return std::string(kFontFolder) + stem + "-" + style + ".ttf";
 }
 
