@@ -1,4 +1,4 @@
-// The page's file system, made before the game starts.
+// The page's file system, made before the game starts, and the audio worklet's processor.
 //
 // /game is the game's folder and its current folder. It lives on IndexedDB (IDBFS), so what the
 // game writes there (highscores, the saved game, and under home/ and config/ the replays and the
@@ -91,3 +91,37 @@ Module['preRun'].push(function() {
     FS.chdir('/game');
   });
 });
+
+// The audio worklet's processor (engine/platform/web/web_audio.cpp): it plays the interleaved
+// blocks the page mixes for it, silence when none is left, and asks for another block whenever
+// it has finished one.
+Module['audioWorkletSource'] = '(' + function() {
+  class MarivoleOutput extends AudioWorkletProcessor {
+    constructor() {
+      super();
+      this.blocks = [];
+      this.offset = 0;
+      this.port.onmessage = (event) => this.blocks.push(event.data);
+    }
+    process(inputs, outputs) {
+      var left = outputs[0][0], right = outputs[0][1];
+      for (var i = 0; i < left.length; i++) {
+        var block = this.blocks[0];
+        if (!block) {
+          left[i] = right[i] = 0;
+          continue;
+        }
+        left[i] = block[this.offset];
+        right[i] = block[this.offset + 1];
+        this.offset += 2;
+        if (this.offset >= block.length) {
+          this.blocks.shift();
+          this.offset = 0;
+          this.port.postMessage(0);
+        }
+      }
+      return true;
+    }
+  }
+  registerProcessor('marivole-output', MarivoleOutput);
+}.toString() + ')()';

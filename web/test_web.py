@@ -147,7 +147,8 @@ def run(build, keep):
         wait_for_menu(driver, keep, "first")
         click_top_left(driver)
         wait_for("the sound to start with the click", lambda: driver.execute_script(
-            "return Module.audioContext && Module.audioContext.state == 'running'"), 10)
+            "return Module.audioContext && Module.audioContext.state == 'running' && "
+            "Module.audioBlocksMixed > 20"), 10)
         menu = look(driver)
         # Up puts the pointer on the item nearest to it, the top one: New game.
         keys(driver, Keys.ARROW_UP, Keys.ENTER)

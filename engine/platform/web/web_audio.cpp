@@ -1,18 +1,20 @@
-// The page's sound: the engine's mixer pulled by a ScriptProcessor node of a Web Audio context
-// at 44100 Hz stereo.
+// The page's sound: the engine's mixer pulled by an audio worklet of a Web Audio context at
+// 44100 Hz stereo, or by a ScriptProcessor node where worklets are not offered (a page served
+// over plain HTTP from another machine).
 //
 // Browsers let an audio context sound only once the player has clicked or pressed a key, and
 // making one before can take a second, so the device opens at once but its context is made in
 // the first click's or key's handler (WakeAudio). Until then the mixer is run by the clock into
 // nothing, as a muted device would play it: sounds end when their time is up instead of all
-// starting together at the first click. The node asks for its next block on the page's main
-// thread, while the game's loop waits for its frame; a block of 2048 frames (46 ms) outlasts the
-// longest frame the game makes.
+// starting together at the first click. Either way the mixer runs on the page's main thread,
+// while the game's loop waits for its frame: the worklet (its processor is in web/pre.js) keeps
+// three blocks of 1024 frames queued and asks for another whenever it has played one; the
+// ScriptProcessor asks for a block of 2048 frames at a time. Both outlast the longest frame the
+// game makes.
 #include "engine/platform/audio/audio_out.h"
 #include "engine/platform/web/web_internal.h"
 
 #include <emscripten.h>
-
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -57,19 +59,45 @@ EM_JS(bool, StartPageAudio, (int rate, int blockFrames), {
         context.close();
         return false;
     }
+    Module.audioContext = context;
+    if (context.audioWorklet && typeof AudioWorkletNode != 'undefined') {
+        var url = URL.createObjectURL(new Blob([Module.audioWorkletSource],
+                                               {type: 'application/javascript'}));
+        context.audioWorklet.addModule(url).then(function() {
+            if (Module.audioContext !== context)
+                return;
+            var node = new AudioWorkletNode(context, 'marivole-output',
+                                            {numberOfInputs: 0, outputChannelCount: [2]});
+            var sendBlock = function() {
+                var frames = 1024;
+                var samples = Module._vx_web_mix_audio(frames) >> 1;
+                Module.audioBlocksMixed = (Module.audioBlocksMixed || 0) + 1;
+                var block = new Float32Array(2 * frames);
+                for (var i = 0; i < 2 * frames; i++)
+                    block[i] = HEAP16[samples + i] / 32768;
+                node.port.postMessage(block, [block.buffer]);
+            };
+            node.port.onmessage = sendBlock;
+            for (var b = 0; b < 3; b++)
+                sendBlock();
+            node.connect(context.destination);
+            Module.audioNode = node;
+        });
+        return true;
+    }
     var node = context.createScriptProcessor(blockFrames, 0, 2);
     node.onaudioprocess = function(event) {
         var left = event.outputBuffer.getChannelData(0);
         var right = event.outputBuffer.getChannelData(1);
         var frames = left.length;
         var samples = Module._vx_web_mix_audio(frames) >> 1;
+        Module.audioBlocksMixed = (Module.audioBlocksMixed || 0) + 1;
         for (var i = 0; i < frames; i++) {
             left[i] = HEAP16[samples + 2 * i] / 32768;
             right[i] = HEAP16[samples + 2 * i + 1] / 32768;
         }
     };
     node.connect(context.destination);
-    Module.audioContext = context;
     Module.audioNode = node;
     return true;
 });
