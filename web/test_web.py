@@ -137,6 +137,13 @@ def save_exists(driver):
     return driver.execute_script("return FS.analyzePath('/game/data/mv.sav').exists")
 
 
+def saved_bytes(driver):
+    """The saved game as the page reads it (a list of bytes), or the error that stops it."""
+    return driver.execute_script(
+        "try { return Array.from(FS.readFile('/game/data/mv.sav')); }"
+        "catch (e) { return 'cannot read it: errno ' + e.errno; }")
+
+
 def run(build, keep):
     server, port = serve(build)
     profile = tempfile.mkdtemp(prefix="marivole-web-test-")
@@ -166,11 +173,15 @@ def run(build, keep):
         wait_for("the save to reach IndexedDB",
                  lambda: driver.execute_script("return Module.playerFileSyncs") > syncs, 10)
         wait_for("the menu after Escape", lambda: look(driver)[0] >= 40, 10)
+        saved = saved_bytes(driver)
+        if not isinstance(saved, list) or not saved:
+            raise Failed(f"the saved game: {saved}")
 
         driver.refresh()
         wait_for_menu(driver, keep, "reloaded")
-        if not save_exists(driver):
-            raise Failed("the saved game is gone after a reload")
+        if saved_bytes(driver) != saved:
+            raise Failed("the saved game is not the same after a reload: "
+                         f"{str(saved_bytes(driver))[:80]}")
         click_top_left(driver)
         menu = look(driver)
         # New game at the top, Continue below it.

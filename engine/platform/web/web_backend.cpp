@@ -12,6 +12,8 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -20,6 +22,11 @@
 namespace plat::web {
 
 PageWindow page;
+
+// Emscripten starts its processes with a umask of 0777, which gives every file made without an
+// explicit mode (the player's files among them) no permissions at all, so that the page cannot
+// read them back after a reload. The usual desktop mask is set before main instead.
+static const mode_t startMask = umask(022);
 
 }  // namespace plat::web
 
