@@ -1,5 +1,5 @@
 // Chooses the backend of this process once: the headless one when VANTREX_HEADLESS names an
-// input script (a test hook), else the SDL one.
+// input script (a test hook), else the one with a real window (SDL's, or the page's in a browser).
 #include "engine/platform/headless/headless.h"
 
 #include <cstdio>
@@ -9,7 +9,13 @@
 
 namespace plat {
 
+#ifdef __EMSCRIPTEN__
+extern const Backend webBackend;
+static const Backend& windowBackend = webBackend;
+#else
 extern const Backend sdlBackend;
+static const Backend& windowBackend = sdlBackend;
+#endif
 
 static const Backend* current = nullptr;
 static bool vsyncWanted = true;
@@ -52,7 +58,7 @@ const Backend& Current()
         if (script && *script)
             StartHeadlessFromEnvironment(script);
         else
-            current = &sdlBackend;
+            current = &windowBackend;
     }
     return *current;
 }

@@ -1,0 +1,127 @@
+// The page's file system, made before the game starts, and the audio worklet's processor.
+//
+// /game is the game's folder and its current folder. It lives on IndexedDB (IDBFS), so what the
+// game writes there (highscores, the saved game, and under home/ and config/ the replays and the
+// settings) is still there after a reload. The bundled data (--preload-file into /bundle/data)
+// are linked into /game/data and never copied to IndexedDB: a new build's data replace the old
+// at once. Every whole-file write ends in a rename, and every deletion in an unlink: each one
+// starts a copy to IndexedDB, so a reload right after a save finds it.
+Module['preRun'] = Module['preRun'] || [];
+Module['preRun'].push(function() {
+  ENV['MARIVOLE_HOME'] = '/game/home';
+  ENV['XDG_CONFIG_HOME'] = '/game/config';
+  FS.mkdir('/game');
+  FS.mount(IDBFS, {}, '/game');
+
+  // The links to the bundled data are the page's, not the player's.
+  var localSet = IDBFS.getLocalSet;
+  IDBFS.getLocalSet = function(mount, callback) {
+    localSet(mount, function(error, set) {
+      if (!error) {
+        for (var path in set.entries) {
+          if (FS.isLink(FS.lstat(path).mode))
+            delete set.entries[path];
+        }
+      }
+      callback(error, set);
+    });
+  };
+
+  var syncing = false, again = false;
+  Module['playerFileSyncs'] = 0;
+  function syncPlayerFiles() {
+    if (syncing) {
+      again = true;
+      return;
+    }
+    syncing = true;
+    FS.syncfs(false, function(error) {
+      syncing = false;
+      if (error)
+        console.error('marivole: the player files cannot be kept: ' + error);
+      else
+        Module['playerFileSyncs']++;
+      if (again) {
+        again = false;
+        syncPlayerFiles();
+      }
+    });
+  }
+  function underGame(path) {
+    try {
+      return FS.lookupPath(path, {follow: false}).path.indexOf('/game/') == 0;
+    } catch (e) {
+      return false;
+    }
+  }
+  var rename = FS.rename, unlink = FS.unlink;
+  FS.rename = function(from, to) {
+    rename(from, to);
+    if (underGame(to))
+      syncPlayerFiles();
+  };
+  FS.unlink = function(path) {
+    var player = underGame(path);
+    unlink(path);
+    if (player)
+      syncPlayerFiles();
+  };
+
+  addRunDependency('player-files');
+  FS.syncfs(true, function(error) {
+    if (error)
+      console.error('marivole: the saved player files cannot be read: ' + error);
+    removeRunDependency('player-files');
+  });
+});
+
+// Run just before main, when the bundled files are all in place.
+Module['preRun'].push(function() {
+  addOnPreMain(function() {
+    if (!FS.analyzePath('/game/data').exists)
+      FS.mkdir('/game/data');
+    FS.readdir('/bundle/data').forEach(function(name) {
+      if (name == '.' || name == '..')
+        return;
+      var link = '/game/data/' + name;
+      if (FS.analyzePath(link).exists || FS.analyzePath(link, true).exists)
+        FS.unlink(link);
+      FS.symlink('/bundle/data/' + name, link);
+    });
+    FS.chdir('/game');
+  });
+});
+
+// The audio worklet's processor (engine/platform/web/web_audio.cpp): it plays the interleaved
+// blocks the page mixes for it, silence when none is left, and asks for another block whenever
+// it has finished one.
+Module['audioWorkletSource'] = '(' + function() {
+  class MarivoleOutput extends AudioWorkletProcessor {
+    constructor() {
+      super();
+      this.blocks = [];
+      this.offset = 0;
+      this.port.onmessage = (event) => this.blocks.push(event.data);
+    }
+    process(inputs, outputs) {
+      var left = outputs[0][0], right = outputs[0][1];
+      for (var i = 0; i < left.length; i++) {
+        var block = this.blocks[0];
+        if (!block) {
+          left[i] = right[i] = 0;
+          continue;
+        }
+        left[i] = block[this.offset];
+        right[i] = block[this.offset + 1];
+        this.offset += 2;
+        if (this.offset >= block.length) {
+          this.blocks.shift();
+          this.offset = 0;
+          this.port.postMessage(0);
+        }
+      }
+      return true;
+    }
+  }
+  registerProcessor('marivole-output', MarivoleOutput);
+}.toString() + ')()';
