@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and then plays the game or runs the tests.
 #   ./setup.sh play   install, build, start Marivole
-#   ./setup.sh test   install, build, run the tests (plain and under ASan + UBSan)
+#   ./setup.sh test   install, build, run the tests (plain, the web build in a browser, and
+#                     under ASan + UBSan)
 # Both are safe to repeat and quick when nothing changed.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -22,10 +23,13 @@ PACKAGES=(
   xdotool imagemagick python3-xlib   # driving and capturing that window, closing it
   dpkg-dev desktop-file-utils appstream man-db  # the .deb (cpack, shlibdeps) and its checks
 )
+# Only for the tests: the browser that plays the web build (which installs its own compiler).
+TEST_PACKAGES=(chromium chromium-driver python3-selenium)
 
+# install_missing PACKAGE...
 install_missing() {
   local missing=() p
-  for p in "${PACKAGES[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -46,15 +50,17 @@ build() {
 
 case "${1:-}" in
   play)
-    install_missing
+    install_missing "${PACKAGES[@]}"
     build build
     cd build/game
     exec ./marivole
     ;;
   test)
-    install_missing
+    install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     build build
     ctest --test-dir build --output-on-failure -j2
+    web/build.sh
+    /usr/bin/python3 web/test_web.py build-web
     build build-sanitize -DVANTREX_SANITIZE=ON -DVANTREX_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
     ctest --test-dir build-sanitize --output-on-failure -j2
     ;;
