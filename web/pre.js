@@ -1,8 +1,8 @@
 // The page's file system, made before the game starts, and the audio worklet's processor.
 //
-// /game is the game's folder and its current folder. It lives on IndexedDB (IDBFS), so what the
-// game writes there (highscores, the saved game, and under home/ and config/ the replays and the
-// settings) is still there after a reload. The bundled data (--preload-file into /bundle/data)
+// /game is the game's folder and the folder it starts in. It lives on IndexedDB (IDBFS), so what
+// the game writes under it (in home/ the player's files: highscores, the saved game, replays; in
+// config/ the settings) is still there after a reload. The bundled data (--preload-file into /bundle/data)
 // are linked into /game/data and never copied to IndexedDB: a new build's data replace the old
 // at once. Every whole-file write ends in a rename, and every deletion in an unlink: each one
 // starts a copy to IndexedDB, so a reload right after a save finds it.

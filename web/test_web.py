@@ -134,13 +134,13 @@ def check_playing(driver, keep, name, menu_look):
 
 
 def save_exists(driver):
-    return driver.execute_script("return FS.analyzePath('/game/data/mv.sav').exists")
+    return driver.execute_script("return FS.analyzePath('/game/home/data/mv.sav').exists")
 
 
 def saved_bytes(driver):
     """The saved game as the page reads it (a list of bytes), or the error that stops it."""
     return driver.execute_script(
-        "try { return Array.from(FS.readFile('/game/data/mv.sav')); }"
+        "try { return Array.from(FS.readFile('/game/home/data/mv.sav')); }"
         "catch (e) { return 'cannot read it: errno ' + e.errno; }")
 
 
