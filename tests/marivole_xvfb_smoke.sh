@@ -15,7 +15,7 @@ source "$(dirname "$0")/xvfb_game.sh"
 
 "$game" >"$work/output.txt" 2>&1 &
 pid=$!
-window=$(timeout 20 xdotool search --sync --name '^Marivole' | head -n 1) || fail "no Marivole window"
+window=$(game_window) || fail "no Marivole window"
 
 # The intro: the engine logo on black, caught once it is drawn (the window is black while the
 # assets load); the logo beats and fades for about two seconds.

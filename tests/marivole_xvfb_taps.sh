@@ -14,7 +14,7 @@ button=320x80+352+344
 "$game" >"$work/output.txt" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
-timeout 20 xdotool search --sync --name '^Marivole' >/dev/null || fail "no Marivole window"
+game_window >/dev/null || fail "no Marivole window"
 
 for _ in $(seq 100); do
   sleep 0.2

@@ -32,7 +32,7 @@ wait_for() {   # wait_for WHAT COMMAND...: up to ten seconds for the command to 
 "$game" >"$work/output.txt" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
-window=$(timeout 20 xdotool search --sync --name '^Marivole' | head -n 1) || fail "no Marivole window"
+window=$(game_window) || fail "no Marivole window"
 
 menu_lit() { capture full; (( $(brightness full) >= 15 )); }
 wait_for "the menu did not come" menu_lit

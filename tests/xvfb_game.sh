@@ -2,8 +2,9 @@
 #
 # Called as `script GAME [KEEP]`, the script runs itself again inside xvfb-run with a scratch
 # folder holding a copy of the game's data (the player's files and settings kept there too, out
-# of the tester's home: the copy is also the player folder), then keeps the captures in KEEP when given. Inside, `work`, `shots` and
-# `game` are set, the working folder is the copy, and the helpers below capture and compare.
+# of the tester's home: the copy is also the player folder), then keeps the captures in KEEP when
+# given. Inside, `work`, `shots` and `game` are set, the working folder is the copy, and the
+# helpers below find the window, capture and compare.
 set -euo pipefail
 
 game=$(realpath "$1")
@@ -33,6 +34,19 @@ fail() {
   echo "FAIL: $*" >&2
   [[ -s "$work/output.txt" ]] && { echo "the game said:" >&2; cat "$work/output.txt" >&2; }
   exit 1
+}
+
+# The game's window id, waited for up to twenty seconds. A window that goes away while xdotool
+# walks the tree (SDL makes and drops helper windows at start) is an X error that ends that
+# search, so it is tried again rather than taken as no window.
+game_window() {
+  local found _
+  for _ in $(seq 100); do
+    found=$(xdotool search --name '^Marivole' 2>/dev/null | head -n 1) || true
+    [[ -n $found ]] && { echo "$found"; return 0; }
+    sleep 0.2
+  done
+  return 1
 }
 
 capture() { import -window root "$shots/$1.png"; }
