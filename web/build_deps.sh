@@ -23,14 +23,14 @@ CFLAGS_WEB="-O2"
 
 # fetch PACKAGE=VERSION: unpacks the source package once and prints its folder.
 fetch() {
-    local spec=$1 name=${1%%=*}
+    local package=$1 name=${1%%=*}
     local folder
     folder=$(find "$SOURCES" -maxdepth 1 -type d -name "$name-*" | head -n 1)
     if [ -z "$folder" ]; then
-        (cd "$SOURCES" && apt-get source "$spec" >&2)
+        (cd "$SOURCES" && apt-get source "$package" >&2)
         folder=$(find "$SOURCES" -maxdepth 1 -type d -name "$name-*" | head -n 1)
     fi
-    [ -n "$folder" ] || { echo "build_deps: cannot unpack $spec" >&2; exit 1; }
+    [ -n "$folder" ] || { echo "build_deps: cannot unpack $package" >&2; exit 1; }
     echo "$folder"
 }
 
