@@ -30,31 +30,26 @@ static std::string Folder(const std::string& path)
 
 void FindDataFolder()
 {
-    std::string here = Folder(".");
+    const std::string here = Folder(".");
     startFolder = here;
-    std::string candidates[3] = {here};
-    char exe[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (length > 0) {
-        std::string program(exe, size_t(length));
-        std::string beside = program.substr(0, program.rfind('/') + 1);
-        candidates[1] = Folder(beside);
-        candidates[2] = Folder(beside + "../share/games/marivole");
-    }
+    dataFolder = here;
     // A game folder in the working folder is used even when its pack is broken or gone, so that
     // the player hears of it instead of quietly playing another copy of the data.
-    if (FileType((here + "data\\MV.VPF").c_str()) != 0 || FileType((here + "data\\levels.mv").c_str()) != 0) {
-        dataFolder = here;
+    if (FileType((here + "data\\MV.VPF").c_str()) != 0 || FileType((here + "data\\levels.mv").c_str()) != 0)
         return;
-    }
-    for (const std::string& folder : candidates) {
-        if (!folder.empty() && FileType((folder + "data\\MV.VPF").c_str()) == 1) {
+    char exe[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (length <= 0)
+        return;
+    std::string program(exe, size_t(length));
+    std::string beside = program.substr(0, program.rfind('/') + 1);
+    for (const std::string& folder : {Folder(beside), Folder(beside + "../share/games/marivole")}) {
+        if (FileType((folder + "data\\MV.VPF").c_str()) == 1) {
             dataFolder = folder;
             return;
         }
     }
-    // Nowhere: the working folder, where the missing pack is then reported as it always was.
-    dataFolder = here;
+    // Nowhere else: the working folder, where the missing pack is then reported as it always was.
 }
 
 // Only a game folder the player started the game in is theirs to add to; an installed one, or
