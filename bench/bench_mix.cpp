@@ -15,6 +15,8 @@
 #include "game/game_state.h"
 #include "tests/play_setups.h"
 
+#include "headless_game.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -30,31 +32,6 @@ namespace {
 constexpr int BusyLevel = 44;
 constexpr int Frames = 60 * 60;
 constexpr int Knee = 29500;
-
-void StartGame(const std::filesystem::path& gameDir, std::filesystem::path* folder)
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "marivole_mix_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        std::perror("mkdtemp");
-        std::exit(1);
-    }
-    *folder = pattern;
-    std::filesystem::current_path(*folder);
-    std::filesystem::create_directory(*folder / "data");
-    for (const char* name : {"MV.VPF", "levels.mv"})
-        std::filesystem::create_symlink(gameDir / "data" / name, *folder / "data" / name);
-    std::string error;
-    if (!plat::StartHeadless("100000000 end\n", &error)) {
-        std::fprintf(stderr, "headless engine: %s\n", error.c_str());
-        std::exit(1);
-    }
-    vx::SetGraphicMode(800, 600, 32, 1, 0);
-    vx::FrameStep();
-    vx::SeedRnd(20050307);
-    SetPlayfield();
-    LoadAssets();
-    vx::SelectFont(game.gameFont);
-}
 
 struct Busy {
     play_setups::Placer placer;
@@ -182,8 +159,8 @@ Figures PlayMinute(Keep keep)
 // Another game folder may be named, to compare the mix of another build's data.
 int main(int argc, char** argv)
 {
-    std::filesystem::path folder;
-    StartGame(std::filesystem::absolute(argc > 1 ? argv[1] : MARIVOLE_GAME_DIR), &folder);
+    const std::filesystem::path folder =
+        StartHeadlessGame(std::filesystem::absolute(argc > 1 ? argv[1] : MARIVOLE_GAME_DIR), "marivole_mix");
     Restart(game.seagullsSound);   // the seagulls' loop plays under every level, as in the game
 
     Busy busy;
@@ -196,9 +173,6 @@ int main(int argc, char** argv)
     Figures worstMinute = PlayMinute([&] { play_setups::KeepWorstBusy(worst); });
     Print("worst set-up", worstMinute);
 
-    vx::ShutdownEngine();
-    std::error_code ignored;
-    std::filesystem::current_path(folder.parent_path(), ignored);
-    std::filesystem::remove_all(folder, ignored);
+    StopHeadlessGame(folder);
     return 0;
 }

@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "headless_game.h"
 #include "rate_reporter.h"
 
 #include <cstdio>
@@ -26,45 +27,15 @@ namespace {
 
 constexpr double kFrameBudgetMs = 1000.0 / 60.0;
 
-// The game as its fixture for tests starts it: a private working folder holding the build's
-// game data, the headless engine, the 800 x 600 mode, a fixed seed and every asset loaded.
+// The game with the drawing colours the tests' fixture gives it.
 struct Game {
     std::filesystem::path folder;
-    Game()
+    Game() : folder(StartHeadlessGame(MARIVOLE_GAME_DIR, "marivole_bench"))
     {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "marivole_bench_XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        folder = pattern;
-        std::filesystem::current_path(folder);
-        std::filesystem::create_directory(folder / "data");
-        for (const char* name : {"MV.VPF", "levels.mv"})
-            std::filesystem::create_symlink(
-                std::filesystem::path(MARIVOLE_GAME_DIR) / "data" / name, folder / "data" / name);
-        std::string error;
-        if (!plat::StartHeadless("100000000 end\n", &error)) {
-            std::fprintf(stderr, "headless engine: %s\n", error.c_str());
-            std::exit(1);
-        }
         vx::SetClearColor(0);
         vx::SetDrawColourARGB(0xFFFFFFFF);
-        vx::SetGraphicMode(800, 600, 32, 1, 0);
-        vx::FrameStep();
-        vx::SeedRnd(20050307);
-        SetPlayfield();
-        LoadAssets();
-        vx::SelectFont(game.gameFont);
     }
-    ~Game()
-    {
-        vx::ShutdownEngine();
-        std::error_code ignored;
-        std::filesystem::current_path(folder.parent_path(), ignored);
-        std::filesystem::remove_all(folder, ignored);
-    }
+    ~Game() { StopHeadlessGame(folder); }
 };
 
 // Started by the first benchmark that runs, shut down by main.
