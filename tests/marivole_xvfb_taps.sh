@@ -45,11 +45,21 @@ done
 xdotool click 1
 sleep 0.5
 xdotool key Escape
+# Back at the menu when the button region looks more like the menu than like play. Clouds drift
+# behind the translucent buttons, so the longer a slow machine takes, the more the menu itself
+# changes there; a fixed threshold against the first menu capture was seen to miss it.
+at_menu() {
+  local from_menu from_play
+  from_menu=$(differing $button menu back)
+  from_play=$(differing $button play back)
+  (( 2 * from_menu < from_play ))
+}
 for _ in $(seq 50); do
   sleep 0.2
   capture back
-  [[ -e data/mv.sav ]] && (( $(differing $button menu back) < 12800 )) && break
+  [[ -e data/mv.sav ]] && at_menu && break
 done
 [[ -e data/mv.sav ]] || fail "a quick Escape in play did not save the game"
-(( $(differing $button menu back) < 12800 )) || fail "a quick Escape in play did not go back to the menu"
+at_menu || fail "a quick Escape in play did not go back to the menu" \
+  "($(differing $button menu back) pixels differ from the menu, $(differing $button play back) from play)"
 echo "a quick click started a game and a quick Escape saved it and went back to the menu"
