@@ -21,17 +21,34 @@ def page_bytes(build):
     return {name: os.path.getsize(os.path.join(build, name)) for name in names}
 
 
+# Notes the page's clock at every frame put into the canvas, from now on.
+WATCH_FRAMES = """
+const context = Module.canvasContext;
+if (!context.benchTimes) {
+  const put = context.putImageData.bind(context);
+  context.putImageData = function(...args) {
+    context.benchTimes.push(performance.now());
+    return put(...args);
+  };
+}
+context.benchTimes = [];
+"""
+
+
 def frame_rate(driver, seconds):
-    """Frames presented a second over a stretch, timed in the page, and the fewest in any of
-    its quarter seconds."""
-    samples = []
-    for _ in range(int(seconds * 4) + 1):
-        samples.append(driver.execute_script(
-            "return [performance.now(), Module.framesPresented || 0]"))
-        time.sleep(0.25)
-    rates = [(b[1] - a[1]) * 1000 / (b[0] - a[0]) for a, b in zip(samples, samples[1:])]
-    whole = (samples[-1][1] - samples[0][1]) * 1000 / (samples[-1][0] - samples[0][0])
-    return whole, min(rates)
+    """Over a stretch: the frames presented a second, the longest frame in milliseconds, and how
+    many frames took longer than one and a half sixtieths (a picture the display showed twice)."""
+    driver.execute_script(WATCH_FRAMES)
+    time.sleep(seconds)
+    times = driver.execute_script("return Module.canvasContext.benchTimes")
+    gaps = [b - a for a, b in zip(times, times[1:])]
+    whole = len(gaps) * 1000 / (times[-1] - times[0])
+    return whole, max(gaps), sum(1 for g in gaps if g > 1.5 * 1000 / 60)
+
+
+def frame_report(fps, longest, late):
+    return (f"{fps:.2f} frames a second (goal 60), longest frame {longest:.1f} ms, "
+            f"{late} frames over 25 ms")
 
 
 def main():
@@ -58,14 +75,12 @@ def main():
 
         test_web.wait_for("the menu", lambda: test_web.look(driver)[0] >= 40, 30)
         time.sleep(1)
-        fps, low = frame_rate(driver, 4)
-        print(f"menu: {fps:.1f} frames a second (slowest quarter second {low:.0f}; goal 60)")
+        print("menu: " + frame_report(*frame_rate(driver, 4)))
 
         test_web.click_top_left(driver)
         test_web.keys(driver, Keys.ARROW_UP, Keys.ENTER)
         time.sleep(2)
-        fps, low = frame_rate(driver, 4)
-        print(f"play: {fps:.1f} frames a second (slowest quarter second {low:.0f}; goal 60)")
+        print("play: " + frame_report(*frame_rate(driver, 4)))
     finally:
         driver.quit()
         server.shutdown()

@@ -2,7 +2,7 @@
 # Builds Marivole for the browser into build-web/ (index.html, index.js, index.wasm, index.data,
 # favicon.png).
 #   web/build.sh            install what is missing, build the C libraries once, build the page
-# Serve it with:  python3 -m http.server --bind 127.0.0.1 8000 --directory build-web
+# Serve it with:  web/serve.py   (then open http://127.0.0.1:8000/)
 #
 # The C libraries are built from Debian's source packages into a cache folder kept between builds
 # ($MARIVOLE_WEB_CACHE, else ~/.cache/marivole-web). The game's data (the pack, the levels and the

@@ -11,7 +11,6 @@ continues the saved game. Exits 0 when all of it worked, 1 with the first step t
 """
 import argparse
 import base64
-import http.server
 import os
 import shutil
 import socket
@@ -19,12 +18,13 @@ import sys
 import tempfile
 import threading
 import time
-import functools
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
+
+import serve as serve_page
 
 # Mean brightness of the canvas (0..255) and a digest of its pixels, read in the page.
 CANVAS_LOOK = """
@@ -43,18 +43,9 @@ class Failed(Exception):
     pass
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript"}
-
-    def log_message(self, *args):
-        pass
-
-
 def serve(folder):
     """A server on a free loopback port; returns it and its port."""
-    handler = functools.partial(QuietHandler, directory=folder)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    server = serve_page.server(folder, 0, serve_page.QuietHandler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server, server.server_address[1]
 
@@ -152,6 +143,8 @@ def run(build, keep):
         url = f"http://127.0.0.1:{port}/index.html"
         driver.get(url)
         wait_for_menu(driver, keep, "first")
+        if not driver.execute_script("return self.crossOriginIsolated"):
+            raise Failed("the page is not cross-origin isolated, so its clock is coarse")
         click_top_left(driver)
         wait_for("the sound to start with the click", lambda: driver.execute_script(
             "return Module.audioContext && Module.audioContext.state == 'running' && "

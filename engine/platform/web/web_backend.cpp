@@ -42,9 +42,26 @@ using web::page;
 static bool yielded = true;
 static double lastPresent;
 
+// A turn for the browser with no delay asked: a message posted to the page itself comes back
+// as soon as the browser has done what it had waiting. A zero timeout would not do: a timeout set
+// from a timeout's callback, as every wait here is, is held to at least 4 ms from the fifth on.
+EM_ASYNC_JS(void, TakeTurnAtOnce, (), {
+    await new Promise(function(resolve) {
+        if (!Module.turnChannel) {
+            Module.turnChannel = new MessageChannel();
+            Module.turnChannel.port1.onmessage = function() { Module.turnResolve(); };
+        }
+        Module.turnResolve = resolve;
+        Module.turnChannel.port2.postMessage(0);
+    });
+});
+
 static void Yield(uint32_t milliseconds)
 {
-    emscripten_sleep(milliseconds);
+    if (milliseconds == 0)
+        TakeTurnAtOnce();
+    else
+        emscripten_sleep(milliseconds);
     yielded = true;
 }
 
@@ -75,8 +92,13 @@ static void WebRest(uint64_t nanoseconds)
     // are coarser than the desktop's: a few milliseconds late is common.
     static double oversleep = 1000000.0;
     const double margin = std::min(oversleep + 500000.0, 6000000.0);
-    if (double(nanoseconds) <= margin + 1000000.0)
+    if (double(nanoseconds) <= margin + 1000000.0) {
+        // Too short to sleep: the browser still gets its turn here, out of the wait, rather
+        // than at the next Present, where it would come on top of the frame.
+        if (!yielded)
+            Yield(0);
         return;
+    }
     uint32_t asked = uint32_t((double(nanoseconds) - margin) / 1e6);
     uint64_t start = WebCounterNow();
     Yield(asked);
