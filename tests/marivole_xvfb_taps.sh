@@ -10,6 +10,8 @@ source "$(dirname "$0")/xvfb_game.sh"
 
 # The "Continue" button's region (display pixels), which the menu shows and play does not.
 button=320x80+352+344
+# The version line in the bottom left corner, on the water.
+version=92x22+0+746
 
 "$game" >"$work/output.txt" 2>&1 &
 pid=$!
@@ -45,13 +47,13 @@ done
 xdotool click 1
 sleep 0.5
 xdotool key Escape
-# Back at the menu when the button region looks more like the menu than like play. Clouds drift
-# behind the translucent buttons, so the longer a slow machine takes, the more the menu itself
-# changes there; a fixed threshold against the first menu capture was seen to miss it.
+# Back at the menu when the version line, which only the menu shows, is there again. The button
+# region will not do for this: the clouds behind its translucent buttons keep the last level's
+# tint, which can differ from the first menu as much as play does.
 at_menu() {
   local from_menu from_play
-  from_menu=$(differing $button menu back)
-  from_play=$(differing $button play back)
+  from_menu=$(differing $version menu back)
+  from_play=$(differing $version play back)
   (( 2 * from_menu < from_play ))
 }
 for _ in $(seq 50); do
@@ -61,5 +63,6 @@ for _ in $(seq 50); do
 done
 [[ -e data/mv.sav ]] || fail "a quick Escape in play did not save the game"
 at_menu || fail "a quick Escape in play did not go back to the menu" \
-  "($(differing $button menu back) pixels differ from the menu, $(differing $button play back) from play)"
+  "(the version line: $(differing $version menu back) pixels differ from the menu," \
+  "$(differing $version play back) from play)"
 echo "a quick click started a game and a quick Escape saved it and went back to the menu"
