@@ -4,7 +4,7 @@
 Serves build-web/ on a loopback port of its own, loads the page, waits for the intro's first
 picture and then the menu, clicks into the game, starts a new game, checks that play moves
 (frames differ and are not blank), leaves with Escape (which saves), reloads the page and
-continues the saved game. Exits 0 when all of it worked, 1 with the first step that did not.
+continues the saved game with a gamepad, whose stick steers the boat. Exits 0 when all of it worked, 1 with the first step that did not.
 
     web/test_web.py [BUILD_DIR] [--keep DIR]     (needs chromium, chromium-driver,
                                                   python3-selenium)
@@ -108,7 +108,66 @@ def keys(driver, *pressed):
         time.sleep(0.2)
 
 
-def check_playing(driver, keep, name, menu_look):
+# A gamepad with the standard layout plugged into the page: the browser's list of pads answers
+# with it from now on, all its buttons up and its sticks centred.
+PLUG_PAD = """
+window.testPad = {id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true,
+                  mapping: 'standard', timestamp: 0, axes: [0, 0, 0, 0],
+                  buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}))};
+Object.defineProperty(navigator, 'getGamepads',
+                      {configurable: true, value: () => [window.testPad, null, null, null]});
+"""
+
+# Standard layout button numbers.
+PAD_A, PAD_UP, PAD_DOWN = 0, 12, 13
+
+
+def pad_press(driver, *buttons):
+    """Presses and releases each button in turn, each held for a few frames."""
+    for button in buttons:
+        for down in (True, False):
+            driver.execute_script(
+                "const b = window.testPad.buttons[arguments[0]];"
+                "b.pressed = arguments[1]; b.value = arguments[1] ? 1 : 0;"
+                "window.testPad.timestamp = performance.now();", button, down)
+            time.sleep(0.15)
+
+
+# The version line in the bottom left corner, which the menu shows and play does not (there the
+# water is). The clouds and seagulls that drift behind the menu's items never reach it.
+VERSION_LINE = "0, 580, 80, 20"
+
+
+def remember_menu(driver):
+    driver.execute_script(
+        "const c = document.getElementById('canvas');"
+        f"window.menuVersionLine = c.getContext('2d').getImageData({VERSION_LINE}).data;")
+
+
+def away_from_menu(driver):
+    """The share of the version line's pixels that differ from the remembered menu's."""
+    return driver.execute_script(
+        "const c = document.getElementById('canvas');"
+        f"const now = c.getContext('2d').getImageData({VERSION_LINE}).data;"
+        "const then = window.menuVersionLine; let differing = 0;"
+        "for (let i = 0; i < now.length; i += 4)"
+        "  if (Math.abs(now[i] - then[i]) + Math.abs(now[i + 1] - then[i + 1]) +"
+        "      Math.abs(now[i + 2] - then[i + 2]) > 60) differing++;"
+        "return differing / (now.length / 4);")
+
+
+def boat_x(driver):
+    """Where the boat is across the canvas: the middle of the white of its hull, on the water."""
+    return driver.execute_script(
+        "const c = document.getElementById('canvas');"
+        "const d = c.getContext('2d').getImageData(0, 555, c.width, 30).data;"
+        "let sum = 0, count = 0;"
+        "for (let i = 0; i < d.length; i += 4)"
+        "  if (d[i] > 220 && d[i + 1] > 220 && d[i + 2] > 200) { sum += (i / 4) % c.width; count++; }"
+        "return count ? sum / count : -1;")
+
+
+def check_playing(driver, keep, name):
     """Play frames: not blank, not the menu, and moving."""
     time.sleep(1.5)
     first = look(driver)
@@ -120,8 +179,9 @@ def check_playing(driver, keep, name, menu_look):
         raise Failed(f"{name}: the play frames are blank (brightness {first[0]:.1f})")
     if first[1] == second[1]:
         raise Failed(f"{name}: the play frames do not change")
-    if second[1] == menu_look[1]:
-        raise Failed(f"{name}: still the menu")
+    away = away_from_menu(driver)
+    if away < 0.25:
+        raise Failed(f"{name}: still the menu (only {away:.0%} of its version line changed)")
 
 
 def save_exists(driver):
@@ -149,10 +209,10 @@ def run(build, keep):
         wait_for("the sound to start with the click", lambda: driver.execute_script(
             "return Module.audioContext && Module.audioContext.state == 'running' && "
             "Module.audioBlocksMixed > 20"), 10)
-        menu = look(driver)
+        remember_menu(driver)
         # Up puts the pointer on the item nearest to it, the top one: New game.
         keys(driver, Keys.ARROW_UP, Keys.ENTER)
-        check_playing(driver, keep, "new-game", menu)
+        check_playing(driver, keep, "new-game")
         if save_exists(driver):
             raise Failed("a saved game is there before any was saved")
 
@@ -165,7 +225,7 @@ def run(build, keep):
         wait_for("the save after Escape", lambda: save_exists(driver), 10)
         wait_for("the save to reach IndexedDB",
                  lambda: driver.execute_script("return Module.playerFileSyncs") > syncs, 10)
-        wait_for("the menu after Escape", lambda: look(driver)[0] >= 40, 10)
+        wait_for("the menu after Escape", lambda: away_from_menu(driver) < 0.1, 10)
         saved = saved_bytes(driver)
         if not isinstance(saved, list) or not saved:
             raise Failed(f"the saved game: {saved}")
@@ -176,10 +236,23 @@ def run(build, keep):
             raise Failed("the saved game is not the same after a reload: "
                          f"{str(saved_bytes(driver))[:80]}")
         click_top_left(driver)
-        menu = look(driver)
-        # New game at the top, Continue below it.
-        keys(driver, Keys.ARROW_UP, Keys.ARROW_DOWN, Keys.ENTER)
-        check_playing(driver, keep, "continued", menu)
+        remember_menu(driver)
+        # This time with a gamepad: its d-pad moves as the arrows do (New game at the top,
+        # Continue below it), and A chooses.
+        driver.execute_script(PLUG_PAD)
+        time.sleep(0.2)
+        pad_press(driver, PAD_UP, PAD_DOWN, PAD_A)
+        check_playing(driver, keep, "continued")
+        # The left stick tilted all the way right for a second sails the boat to the right.
+        before = boat_x(driver)
+        driver.execute_script("window.testPad.axes[0] = 1;")
+        time.sleep(1)
+        driver.execute_script("window.testPad.axes[0] = 0;")
+        time.sleep(0.2)
+        after = boat_x(driver)
+        shot(driver, keep, "stick-right")
+        if before < 0 or after < before + 100:
+            raise Failed(f"the stick did not steer the boat (from x {before:.0f} to {after:.0f})")
         errors = [entry["message"] for entry in driver.get_log("browser")
                   if entry["level"] == "SEVERE"]
         if errors:

@@ -6,7 +6,7 @@
 // event callbacks and the audio, and resumes the loop when the time is up. Each presented frame
 // goes into the canvas with putImageData at the frame's own size; the page's style scales the
 // canvas to fit, letterboxed. Events are in web_events.cpp, the key map in web_keymap.cpp, the
-// sound in web_audio.cpp.
+// gamepads in web_pads.cpp, the sound in web_audio.cpp.
 #include "engine/platform/web/web_internal.h"
 
 #include <emscripten.h>
@@ -256,15 +256,14 @@ static bool WebReadMouse(MouseReading* reading)
     return true;
 }
 
-// Gamepads are the desktop's for now: the page lists none.
-static int WebListControllers(ControllerInfo*, int)
+static int WebListControllers(ControllerInfo* list, int max)
 {
-    return 0;
+    return list && max > 0 ? web::ListPagePads(list, max) : 0;
 }
 
-static bool WebReadController(int, ControllerState*)
+static bool WebReadController(int i, ControllerState* state)
 {
-    return false;
+    return web::ReadPagePad(i, state);
 }
 
 //------------------------------------------------------------------------------------------------
@@ -336,6 +335,9 @@ extern const Backend webBackend = {
     WebListAudioDevices,
     WebRest,
     WebTextInput,
+    // The page holds the mouse whenever the game hides the pointer and the player has clicked
+    // into it; there is no window to let the mouse leave by.
+    nullptr,
 };
 
 }  // namespace plat

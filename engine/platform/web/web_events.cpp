@@ -1,4 +1,5 @@
-// The page's events: keys, mouse, wheel, focus, the tab's visibility and the pointer lock.
+// The page's events: keys, mouse, wheel, focus, the tab's visibility and the pointer lock; the
+// gamepads' sticks as mouse movement (the pads themselves are read in web_pads.cpp).
 //
 // The browser calls back whenever it gets an event, which is while the game's loop waits for its
 // next frame. The callbacks only queue what happened; PollEvents turns the queue into window
@@ -261,6 +262,22 @@ void TakePageEvents(uint32_t frame)
     events.swap(queued);
     for (const PageEvent& event : events)
         Take(event);
+    // The pads after the page's own events, and their sticks move the mouse and the pointer
+    // once a frame step, as they do on the desktop.
+    static bool padsTaken;
+    static uint32_t padsFrame;
+    if (padsTaken && frame == padsFrame)
+        return;
+    padsTaken = true;
+    padsFrame = frame;
+    TakePagePads();
+    int dx, dy;
+    TakePadMotion(&dx, &dy);
+    if (dx != 0 || dy != 0) {
+        countedX += dx;
+        countedY += dy;
+        MovePointer(page.pointerX + dx, page.pointerY + dy);
+    }
 }
 
 void TakeMouse(MouseReading* reading)
