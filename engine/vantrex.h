@@ -228,6 +228,7 @@ void HidePointer();                             // Hide the system pointer over 
 void ShowPointer();                             // Show the system pointer again
 void CapturePointer(bool on);                   // Let the window hold the mouse while focused with the pointer hidden (on at start)
 void OnWindowModeChange(void (*handler)(bool fullScreen));  // Call handler when the player switches window and full screen (Alt+Enter)
+void OnSuddenEnd(void (*handler)());            // Call handler at once, between frame steps, when the program may be ended before the next one (a browser tab hidden or closed); it must not wait or draw
 
 //------------------------------------------------------------------------------------------------
 // Graphic mode, device and scene

@@ -18,6 +18,7 @@ void GameMain()
     // The game draws its own pointer; the mouse is held only while a level is played.
     CapturePointer(false);
     OnWindowModeChange(KeepWindowMode);
+    KeepGameOnSuddenEnd();
     // The engine's calendar: a headless run has a fixed one and so the same seed every time.
     SeedRnd(CalendarSeconds());
     LoadAssets();

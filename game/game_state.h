@@ -382,7 +382,10 @@ void RequireFont(int handle, const char* face);
 void EndIfAssetsMissing(const char* pack);          // a fatal error naming what did not load
 void WriteHighscores();
 void WriteSave(int32_t level, int32_t lives, uint32_t score, uint32_t nextLife);
+void SaveLeftGame(int32_t level);       // the game left at level as Escape leaves it
 void ReadSave();
+void KeepGameOnSuddenEnd();             // a page hidden or closed in play saves the level
+void KeepLevelOnSuddenEnd(int32_t level);   // the level played now (-1: none)
 
 //------------------------------------------------------------------------------------------------
 // The shell (game_main.cpp, front_end.cpp, highscore_screens.cpp, intro_screens.cpp)

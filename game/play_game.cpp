@@ -38,14 +38,15 @@ PlayResult PlayLevels()
     do {
         ClearSeagulls();
         SetupLevel(game.levelNumber);
+        KeepLevelOnSuddenEnd(game.levelNumber);
         result = PlayLevel();
+        KeepLevelOnSuddenEnd(-1);
         // A replay stopped by its viewer ends its game where it stands.
         if (JournalEnded())
             return result;
         if (result == Quit) {
             game.savedOnQuit = true;
-            WriteSave(game.levelNumber, game.lives, game.score > 1000 ? game.score - 1000 : 0,
-                      game.nextLifeScore);
+            SaveLeftGame(game.levelNumber);
         }
         FlushMouse();
         FlushKeys();

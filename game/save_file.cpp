@@ -36,6 +36,12 @@ void WriteSave(int32_t level, int32_t lives, uint32_t score, uint32_t nextLife)
         SayPlayerFilesNotKept("cannot write " + std::string(CurrentFolder().c_str()) + "/data/mv.sav");
 }
 
+// Leaving a level costs a thousand points of the score (never below none).
+void SaveLeftGame(int32_t level)
+{
+    WriteSave(level, game.lives, game.score > 1000 ? game.score - 1000 : 0, game.nextLifeScore);
+}
+
 // Whether some game could have written these values. A game starts with 3 lives and its next
 // extra life at 25000, each extra life moves that on by 25000, and no single score is that large,
 // so the score never passes it by a whole step. Anything else (no lives, negative values, a score

@@ -796,6 +796,59 @@ INSTANTIATE_TEST_SUITE_P(EndToEnd, EndToEndSignal, ::testing::Values(SIGTERM, SI
                              return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT");
                          });
 
+// A page hidden or being closed (a browser may drop it there without running it again): a level
+// in play is saved at once as Escape would leave it; anywhere else the save stays as it was. The
+// program is then killed outright, as the page would be.
+struct HiddenCase {
+    const char* what;
+    void (*play)(Player&);      // up to the moment the page is hidden
+    void (*toPlay)(Player&);    // on into play, where F11 tells the test the moment has passed
+    Bytes save;                 // the save file then
+};
+
+class EndToEndHidden : public EndToEnd, public ::testing::WithParamInterface<HiddenCase> {};
+
+TEST_P(EndToEndHidden, SavesOnlyALevelInPlay)
+{
+    LinkData();
+    WriteSave(Saved);
+    Player p;
+    p.SkipIntro();
+    GetParam().play(p);
+    p.At(p.now, "hidden");
+    p.Wait(1);
+    GetParam().toPlay(p);
+    p.Tap(KeyF11);
+    p.KeepRunning();
+
+    pid_t child = Launch(p, false);
+    ASSERT_GT(child, 0);
+    const bool reached = WaitForFile("MVSHOT0000.JPG");
+    kill(child, SIGKILL);
+    EXPECT_EQ(Finish(child, false), 128 + SIGKILL);
+    ASSERT_TRUE(reached) << "play after the page was hidden never came; " << Output();
+    EXPECT_EQ(SaveFile(), GetParam().save);
+}
+
+void StayInPlay(Player&) {}
+void StartNewGame(Player& p)
+{
+    p.Choose(NewGame);
+    p.Wait(2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EndToEnd, EndToEndHidden,
+    ::testing::Values(
+        HiddenCase{"Menu", [](Player& p) { p.Wait(5); }, StartNewGame, Saved},
+        HiddenCase{"HighscoreTable", [](Player& p) { p.Choose(Highscores); p.Wait(3); },
+                   [](Player& p) { p.Tap(KeySpace); StartNewGame(p); }, Saved},
+        HiddenCase{"ContinuedGameInPlay", [](Player& p) { p.Choose(Continue); p.Serve(); p.Wait(5); },
+                   StayInPlay, SavedAgain},
+        HiddenCase{"NewGameAtItsServe", [](Player& p) { p.Choose(NewGame); p.Wait(3); }, StayInPlay,
+                   FreshSave}),
+    [](const ::testing::TestParamInfo<HiddenCase>& info) { return std::string(info.param.what); });
+
 // A name just entered is on disk at once: killed outright a moment later (the screenshot of
 // the next game's serve), the program leaves the table with the new row, and the save of the
 // finished game reset.

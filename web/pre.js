@@ -5,7 +5,8 @@
 // config/ the settings) is still there after a reload. The bundled data (--preload-file into /bundle/data)
 // are linked into /game/data and never copied to IndexedDB: a new build's data replace the old
 // at once. Every whole-file write ends in a rename, and every deletion in an unlink: each one
-// starts a copy to IndexedDB, so a reload right after a save finds it.
+// starts a copy to IndexedDB, and a file written is also held in local storage until that copy
+// is done, so that a reload or a closed tab right after a save still finds it.
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function() {
   ENV['MARIVOLE_HOME'] = '/game/home';
@@ -27,6 +28,67 @@ Module['preRun'].push(function() {
     });
   };
 
+  // A closing page gets no time to finish a copy to IndexedDB, which takes several steps. So each
+  // player file written is also kept in the page's local storage, which is written at once,
+  // until a copy to IndexedDB begun after the write has finished; a page that starts with such
+  // a file left over puts it back first.
+  var pendingPrefix = 'marivole-pending:';
+  var writes = 0;       // whole-file writes so far
+  var pending = {};     // path: the write that left it only in local storage
+  function keepPending(path) {
+    try {
+      var bytes = FS.readFile(path);
+      if (bytes.length > 262144)
+        return;
+      var text = '';
+      for (var i = 0; i < bytes.length; i++)
+        text += String.fromCharCode(bytes[i]);
+      localStorage.setItem(pendingPrefix + path, btoa(text));
+      pending[path] = writes;
+    } catch (e) {
+      // No local storage, or it is full: IndexedDB alone keeps the file.
+    }
+  }
+  function dropPending(path) {
+    delete pending[path];
+    try {
+      localStorage.removeItem(pendingPrefix + path);
+    } catch (e) {
+    }
+  }
+  // Only the player's own folders, by a plain path: nothing else is ever put back.
+  function playerPath(path) {
+    return path == PATH.normalize(path) &&
+           (path.indexOf('/game/home/') == 0 || path.indexOf('/game/config/') == 0);
+  }
+  function restorePending() {
+    var restored = false;
+    try {
+      for (var i = localStorage.length - 1; i >= 0; i--) {
+        var key = localStorage.key(i);
+        if (!key || key.indexOf(pendingPrefix) != 0)
+          continue;
+        var path = key.substring(pendingPrefix.length);
+        if (!playerPath(path)) {
+          localStorage.removeItem(key);
+          continue;
+        }
+        var text = atob(localStorage.getItem(key));
+        var bytes = new Uint8Array(text.length);
+        for (var j = 0; j < text.length; j++)
+          bytes[j] = text.charCodeAt(j);
+        FS.mkdirTree(PATH.dirname(path));
+        FS.writeFile(path, bytes);
+        pending[path] = 0;
+        restored = true;
+      }
+    } catch (e) {
+      console.error('marivole: a player file kept while the page closed cannot be put back: ' + e);
+    }
+    if (restored)
+      syncPlayerFiles();
+  }
+
   var syncing = false, again = false;
   Module['playerFileSyncs'] = 0;
   function syncPlayerFiles() {
@@ -35,12 +97,17 @@ Module['preRun'].push(function() {
       return;
     }
     syncing = true;
+    var upTo = writes;
     FS.syncfs(false, function(error) {
       syncing = false;
-      if (error)
+      if (error) {
         console.error('marivole: the player files cannot be kept: ' + error);
-      else
+      } else {
         Module['playerFileSyncs']++;
+        for (var path in pending)
+          if (pending[path] <= upTo)
+            dropPending(path);
+      }
       if (again) {
         again = false;
         syncPlayerFiles();
@@ -57,20 +124,27 @@ Module['preRun'].push(function() {
   var rename = FS.rename, unlink = FS.unlink;
   FS.rename = function(from, to) {
     rename(from, to);
-    if (underGame(to))
+    if (underGame(to)) {
+      writes++;
+      keepPending(FS.lookupPath(to, {follow: false}).path);
       syncPlayerFiles();
+    }
   };
   FS.unlink = function(path) {
     var player = underGame(path);
+    var full = player ? FS.lookupPath(path, {follow: false}).path : '';
     unlink(path);
-    if (player)
+    if (player) {
+      dropPending(full);
       syncPlayerFiles();
+    }
   };
 
   addRunDependency('player-files');
   FS.syncfs(true, function(error) {
     if (error)
       console.error('marivole: the saved player files cannot be read: ' + error);
+    restorePending();
     removeRunDependency('player-files');
   });
 });

@@ -4,7 +4,8 @@
 Serves build-web/ on a loopback port of its own, loads the page, waits for the intro's first
 picture and then the menu, clicks into the game, starts a new game, checks that play moves
 (frames differ and are not blank), leaves with Escape (which saves), reloads the page and
-continues the saved game with a gamepad, whose stick steers the boat. Exits 0 when all of it worked, 1 with the first step that did not.
+continues the saved game with a gamepad, whose stick steers the boat, and reloads the page in
+play, which saves the level as Escape would. Exits 0 when all of it worked, 1 with the first step that did not.
 
     web/test_web.py [BUILD_DIR] [--keep DIR]     (needs chromium, chromium-driver,
                                                   python3-selenium)
@@ -253,6 +254,18 @@ def run(build, keep):
         shot(driver, keep, "stick-right")
         if before < 0 or after < before + 100:
             raise Failed(f"the stick did not steer the boat (from x {before:.0f} to {after:.0f})")
+
+        # A reload in play, with no Escape: the hidden page saves the level there and then.
+        # The save from before is taken away first, so that only this one can be found after.
+        syncs = driver.execute_script("return Module.playerFileSyncs")
+        driver.execute_script("FS.unlink('/game/home/data/mv.sav')")
+        wait_for("the removal to reach IndexedDB",
+                 lambda: driver.execute_script("return Module.playerFileSyncs") > syncs, 10)
+        driver.refresh()
+        wait_for_menu(driver, keep, "reloaded-in-play")
+        kept = saved_bytes(driver)
+        if not isinstance(kept, list) or len(kept) != 16 or kept[0:4] != [0, 0, 0, 0]:
+            raise Failed(f"the level in play was not saved when the page was reloaded: {kept}")
         errors = [entry["message"] for entry in driver.get_log("browser")
                   if entry["level"] == "SEVERE"]
         if errors:
@@ -283,7 +296,8 @@ def main():
     except Failed as failure:
         print(f"test_web: FAILED: {failure}", file=sys.stderr)
         return 1
-    print("test_web: the page played: intro, menu, a new game, a save, a reload, Continue")
+    print("test_web: the page played: intro, menu, a new game, a save, a reload, Continue with a "
+          "gamepad, a reload in play that kept the level")
     return 0
 
 

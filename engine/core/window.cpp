@@ -231,4 +231,9 @@ void OnWindowModeChange(void (*handler)(bool fullScreen))
     windowModeHandler = handler;
 }
 
+void OnSuddenEnd(void (*handler)())
+{
+    plat::SetSuddenEndHandler(handler);
+}
+
 }  // namespace vx

@@ -183,6 +183,12 @@ void AttachWindowDevice(Device* device);
 void WatchStopSignals();
 bool TakeStopSignal();
 
+// The program may be ended before its next frame step with no close its loop could see (a
+// browser tab hidden or being closed): the backend calls SuddenEndMayCome at once, from inside
+// the event, and it runs the handler the program gave (none: nothing).
+void SetSuddenEndHandler(void (*handler)());
+void SuddenEndMayCome();
+
 //------------------------------------------------------------------------------------------------
 // The player's choices for input and display (every backend honours them)
 //------------------------------------------------------------------------------------------------

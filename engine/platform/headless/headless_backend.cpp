@@ -20,7 +20,7 @@ struct ScriptEvent {
     uint32_t frame;
     enum Kind { KEY_DOWN, KEY_UP, KEY_PRESS, MOUSE, POINTER, BUTTON_DOWN, BUTTON_UP, CLOSE,
                 MINIMISE, RESTORE, FOCUS_LOST, FOCUS_GAINED, PAD_CONNECT, PAD_DISCONNECT,
-                PAD_BUTTON_DOWN, PAD_BUTTON_UP, PAD_AXIS, TEXT, FULL_SCREEN, END } kind;
+                PAD_BUTTON_DOWN, PAD_BUTTON_UP, PAD_AXIS, TEXT, FULL_SCREEN, HIDDEN, END } kind;
     int a, b, c;
     std::string text;            // TEXT: what the keyboard layout typed, UTF-8
 };
@@ -188,6 +188,8 @@ static bool ParseLine(const std::string& line, ScriptEvent* event, std::string* 
         event->kind = ScriptEvent::RESTORE;
     } else if (command == "fullscreen") {
         event->kind = ScriptEvent::FULL_SCREEN;
+    } else if (command == "hidden") {
+        event->kind = ScriptEvent::HIDDEN;
     } else if (command == "end") {
         event->kind = ScriptEvent::END;
     } else {
@@ -338,6 +340,10 @@ static void Deliver(const ScriptEvent& event)
     case ScriptEvent::FULL_SCREEN:
         hl.fullScreen = !hl.fullScreen;
         PostMessage({WM_FULLSCREEN, hl.fullScreen ? 1u : 0u, 0});
+        break;
+    case ScriptEvent::HIDDEN:
+        // As a browser tab hidden or being closed: the program may never run again.
+        SuddenEndMayCome();
         break;
     case ScriptEvent::MINIMISE:
         if (!hl.minimised) {

@@ -133,10 +133,20 @@ EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void*)
     return false;
 }
 
+// A hidden page may be closed or dropped without the game's loop running again (a closing tab is
+// hidden first), so the program keeps what it must at once, not at the next frame step.
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* change, void*)
 {
+    if (change->hidden)
+        SuddenEndMayCome();
     Queue({PageEvent::VISIBLE, 0, 0, !change->hidden, {}});
     return false;
+}
+
+const char* OnLeavingPage(int, const void*, void*)
+{
+    SuddenEndMayCome();
+    return nullptr;   // no question to the player: what matters is kept
 }
 
 EM_BOOL OnPointerLock(int, const EmscriptenPointerlockChangeEvent* change, void*)
@@ -241,6 +251,7 @@ void ListenToPage()
     emscripten_set_blur_callback(window, nullptr, true, OnFocus);
     emscripten_set_focus_callback(window, nullptr, true, OnFocus);
     emscripten_set_visibilitychange_callback(nullptr, true, OnVisibility);
+    emscripten_set_beforeunload_callback(nullptr, OnLeavingPage);
     emscripten_set_pointerlockchange_callback(document, nullptr, true, OnPointerLock);
 }
 
