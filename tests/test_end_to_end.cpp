@@ -442,6 +442,23 @@ protected:
         return true;
     }
 
+    // Runs the script until its F11 screenshot is on disk, then kills the program outright (as a
+    // power cut or a dropped browser page would end it); false when the screenshot never came.
+    bool RunToScreenshotThenKill(const Player& player, pid_t* killed = nullptr)
+    {
+        pid_t child = Launch(player, false);
+        if (killed)
+            *killed = child;
+        if (child <= 0) {
+            ADD_FAILURE() << "the program did not start";
+            return false;
+        }
+        const bool reached = WaitForFile("MVSHOT0000.JPG");
+        kill(child, SIGKILL);
+        EXPECT_EQ(Finish(child, false), 128 + SIGKILL);
+        return reached;
+    }
+
     Bytes SaveFile() const { return ReadFile(folder / "data" / "mv.sav"); }
     void WriteSave(const Bytes& bytes) const { WriteFile(folder / "data" / "mv.sav", bytes); }
     void WriteTable(const Table& table) const
@@ -821,12 +838,7 @@ TEST_P(EndToEndHidden, SavesOnlyALevelInPlay)
     p.Tap(KeyF11);
     p.KeepRunning();
 
-    pid_t child = Launch(p, false);
-    ASSERT_GT(child, 0);
-    const bool reached = WaitForFile("MVSHOT0000.JPG");
-    kill(child, SIGKILL);
-    EXPECT_EQ(Finish(child, false), 128 + SIGKILL);
-    ASSERT_TRUE(reached) << "play after the page was hidden never came; " << Output();
+    ASSERT_TRUE(RunToScreenshotThenKill(p)) << "play after the page was hidden never came; " << Output();
     EXPECT_EQ(SaveFile(), GetParam().save);
 }
 
@@ -870,12 +882,7 @@ TEST_F(EndToEnd, NameEntrySurvivesAKillRightAfterIt)
     p.Tap(KeyF11);
     p.KeepRunning();
 
-    pid_t child = Launch(p, false);
-    ASSERT_GT(child, 0);
-    const bool reached = WaitForFile("MVSHOT0000.JPG");
-    kill(child, SIGKILL);
-    EXPECT_EQ(Finish(child, false), 128 + SIGKILL);
-    ASSERT_TRUE(reached) << "the next game was never reached; " << Output();
+    ASSERT_TRUE(RunToScreenshotThenKill(p)) << "the next game was never reached; " << Output();
     Table expected = HarbourTable;
     expected.insert(expected.begin(), Row{Field("Ray"), 5000});
     expected.pop_back();
@@ -1129,12 +1136,8 @@ TEST_F(EndToEnd, AStartRemovesWhatKilledRunsLeft)
     killed.Wait(2);
     killed.Tap(KeyF11);
     killed.KeepRunning();
-    pid_t child = Launch(killed, false);
-    ASSERT_GT(child, 0);
-    const bool reached = WaitForFile("MVSHOT0000.JPG");
-    kill(child, SIGKILL);
-    EXPECT_EQ(Finish(child, false), 128 + SIGKILL);
-    ASSERT_TRUE(reached) << Output();
+    pid_t child = 0;
+    ASSERT_TRUE(RunToScreenshotThenKill(killed, &child)) << Output();
     std::set<std::string> left;
     for (const auto& entry : fs::directory_iterator(tmpdir))
         left.insert(entry.path().filename().string());
