@@ -10,11 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,7 +39,6 @@ using Bytes = std::vector<uint8_t>;
 const fs::path GameFolder = MARIVOLE_GAME_DIR;
 
 constexpr int KeyEnter = 13, KeyShift = 16, KeyEsc = 27, KeySpace = 32, KeyP = 80, KeyR = 82, KeyF11 = 122;
-constexpr uid_t Nobody = 65534;
 
 //------------------------------------------------------------------------------------------------
 // Files
@@ -306,13 +303,6 @@ private:
 // The fixture: a working folder of the game's own, and the program run in it
 //------------------------------------------------------------------------------------------------
 
-// In the forked child, before the program runs: only calls that are safe there.
-[[noreturn]] void ChildFails(const char* why)
-{
-    [[maybe_unused]] ssize_t written = write(2, why, strlen(why));
-    _exit(127);
-}
-
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
@@ -359,36 +349,13 @@ protected:
     {
         const std::string text = player.Script(tripwire);
         WriteFile(script, Bytes(text.begin(), text.end()));
-        const std::string program = (GameFolder / "marivole").string();
         std::vector<std::string> environment = EnvironmentWithout({"VANTREX_HEADLESS=", "MARIVOLE_HOME="});
         environment.push_back("VANTREX_HEADLESS=" + script);
         // The player's files in the folder with the data, never in the home of whoever runs the
         // tests.
         environment.push_back("MARIVOLE_HOME=" + folder.string());
-        std::vector<char*> envp = CStrings(environment);
-        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-
-        int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0) {
-            ADD_FAILURE() << "cannot make " << output;
-            return -1;
-        }
-        pid_t child = fork();
-        if (child == 0) {
-            if (chdir(folder.c_str()) != 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0)
-                _exit(120);
-            if (asNobody && (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0))
-                ChildFails("cannot become nobody");
-            // A folder the program cannot even read would pass every test of what it leaves.
-            if (access(".", R_OK | X_OK) != 0)
-                ChildFails("cannot read the working folder");
-            execve(program.c_str(), argv, envp.data());
-            ChildFails("cannot start the program");
-        }
-        close(out);
-        if (child < 0)
-            ADD_FAILURE() << "fork failed";
-        return child;
+        return StartProgram({(GameFolder / "marivole").string()}, environment, folder.string(), output,
+                            asNobody);
     }
 
     // Waits for the game started by Launch to end (at most two minutes); its exit code, or 128 +
@@ -410,18 +377,8 @@ protected:
     // in a private home folder does not allow.
     bool NobodyCanRun() const
     {
-        const std::string program = (GameFolder / "marivole").string();
-        const std::string pack = (GameFolder / "data" / "MV.VPF").string();
-        pid_t child = fork();
-        if (child == 0) {
-            bool ok = setgroups(0, nullptr) == 0 && setgid(Nobody) == 0 && setuid(Nobody) == 0 &&
-                      access(program.c_str(), X_OK) == 0 && access(pack.c_str(), R_OK) == 0;
-            _exit(ok ? 0 : 1);
-        }
-        int status = 1;
-        if (child < 0 || waitpid(child, &status, 0) != child)
-            return false;
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return ::NobodyCanRun((GameFolder / "marivole").string(),
+                              (GameFolder / "data" / "MV.VPF").string());
     }
 
     std::string Output() const

@@ -7,10 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -27,7 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path GameFolder = MARIVOLE_GAME_DIR;
-constexpr uid_t Nobody = 65534;
 using Bytes = std::vector<uint8_t>;
 
 // A new game, served, steered, a screenshot (F11), Escape (which saves), then Quit.
@@ -141,22 +137,10 @@ protected:
             std::ofstream(scriptPath) << script;
             environment.push_back("VANTREX_HEADLESS=" + scriptPath.string());
         }
-        std::vector<char*> envp = CStrings(environment);
-        std::string program = (GameFolder / "marivole").string();
-        args.insert(args.begin(), program);
-        std::vector<char*> argv = CStrings(args);
-
-        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t child = fork();
-        if (child == 0) {
-            if (chdir(game.c_str()) != 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0)
-                _exit(120);
-            if (asNobody && (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0))
-                _exit(121);
-            execve(program.c_str(), argv.data(), envp.data());
-            _exit(127);
-        }
-        close(out);
+        args.insert(args.begin(), (GameFolder / "marivole").string());
+        pid_t child = StartProgram(args, environment, game.string(), outPath.string(), asNobody);
+        if (child < 0)
+            return {-1, ""};
         int code = WaitForChild(child, std::chrono::minutes(2));
         if (code < 0)
             return {-1, ""};
@@ -168,17 +152,8 @@ protected:
     bool NobodyCanRun()
     {
         fs::permissions(scratch, fs::perms(0755));
-        pid_t child = fork();
-        if (child == 0) {
-            bool ok = setgroups(0, nullptr) == 0 && setgid(Nobody) == 0 && setuid(Nobody) == 0 &&
-                      access((GameFolder / "marivole").c_str(), X_OK) == 0 &&
-                      access((GameFolder / "data" / "MV.VPF").c_str(), R_OK) == 0 &&
-                      access(game.c_str(), X_OK) == 0;
-            _exit(ok ? 0 : 1);
-        }
-        int status = 1;
-        return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-               WEXITSTATUS(status) == 0;
+        return ::NobodyCanRun((GameFolder / "marivole").string(),
+                              (GameFolder / "data" / "MV.VPF").string(), {game.string()});
     }
 };
 

@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -235,20 +233,10 @@ protected:
             std::ofstream(scriptPath) << script;
             environment.push_back("VANTREX_HEADLESS=" + scriptPath.string());
         }
-        std::vector<char*> envp = CStrings(environment);
-        std::string program = (GameFolder / "marivole").string();
-        args.insert(args.begin(), program);
-        std::vector<char*> argv = CStrings(args);
-
-        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t child = fork();
-        if (child == 0) {
-            if (chdir(folder.c_str()) != 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0)
-                _exit(120);
-            execve(program.c_str(), argv.data(), envp.data());
-            _exit(127);
-        }
-        close(out);
+        args.insert(args.begin(), (GameFolder / "marivole").string());
+        pid_t child = StartProgram(args, environment, folder.string(), outPath.string(), false);
+        if (child < 0)
+            return {-1, ""};
         int code = WaitForChild(child, std::chrono::minutes(3));
         if (code < 0)
             return {-1, ""};
