@@ -19,6 +19,10 @@ window_geometry() {
   echo "$out" | awk '/Position/ { split($2, p, ","); x = p[1]; y = p[2] }
                      /Geometry/ { split($2, g, "x"); print x, y, g[1], g[2] }'
 }
+# Whether the game's window is W x H.
+window_size_is() { read -r _ _ w h < <(window_geometry); [[ "$w $h" == "$1 $2" ]]; }
+# Whether the settings file holds this line, as the game writes it.
+settings_say() { grep -qx "$1" "$settings" 2>/dev/null; }
 wait_for() {   # wait_for WHAT COMMAND...: up to ten seconds for the command to succeed
   local what=$1
   shift
@@ -41,16 +45,17 @@ capture full
 read -r _ _ w h < <(window_geometry)
 [[ "$w $h" == "1024 768" ]] || fail "full screen is ${w}x$h, not the display's 1024x768"
 # Full screen: the picture fills the display, its corners too.
-for corner in 100x100+0+0 100x100+924+668; do
-  (( $(region_brightness full $corner) >= 5 )) || fail "the full-screen corner $corner is dark"
-done
+corners_lit() {   # corners_lit CAPTURE WHEN
+  for corner in 100x100+0+0 100x100+924+668; do
+    (( $(region_brightness "$1" $corner) >= 5 )) || fail "$2: the corner $corner is dark"
+  done
+}
+corners_lit full "full screen"
 
 # Alt+Enter: an 800 x 600 window, the game in it, the display around it not the game.
 xdotool key alt+Return
-is_window() { read -r _ _ w h < <(window_geometry); [[ "$w $h" == "800 600" ]]; }
-wait_for "Alt+Enter did not make an 800x600 window" is_window
-kept_window() { grep -qx 'full_screen = no' "$settings" 2>/dev/null; }
-wait_for "the window was not kept in the settings" kept_window
+wait_for "Alt+Enter did not make an 800x600 window" window_size_is 800 600
+wait_for "the window was not kept in the settings" settings_say 'full_screen = no'
 sleep 0.5
 capture windowed
 read -r x y w h < <(window_geometry)
@@ -88,13 +93,9 @@ wait_for "a click on New game in the letterboxed window did not start play" game
 
 # Alt+Enter in play: back to full screen, kept, and the game fills the display again.
 xdotool key alt+Return
-is_full() { read -r _ _ w h < <(window_geometry); [[ "$w $h" == "1024 768" ]]; }
-wait_for "Alt+Enter did not go back to full screen" is_full
-kept_full() { grep -qx 'full_screen = yes' "$settings" 2>/dev/null; }
-wait_for "full screen was not kept in the settings" kept_full
+wait_for "Alt+Enter did not go back to full screen" window_size_is 1024 768
+wait_for "full screen was not kept in the settings" settings_say 'full_screen = yes'
 sleep 0.5
 capture full_again
-for corner in 100x100+0+0 100x100+924+668; do
-  (( $(region_brightness full_again $corner) >= 5 )) || fail "full screen again: the corner $corner is dark"
-done
+corners_lit full_again "full screen again"
 echo "Alt+Enter switched full screen and window both ways, the window letterboxed and clickable"
