@@ -61,18 +61,25 @@ Module['preRun'].push(function() {
     return path == PATH.normalize(path) &&
            (path.indexOf('/game/home/') == 0 || path.indexOf('/game/config/') == 0);
   }
+  // A copy that cannot be read back (damaged, or not a player file) is dropped with a word on the
+  // console; the others are still put back.
   function restorePending() {
-    var restored = false;
+    var keys = [];
     try {
-      for (var i = localStorage.length - 1; i >= 0; i--) {
+      for (var i = 0; i < localStorage.length; i++) {
         var key = localStorage.key(i);
-        if (!key || key.indexOf(pendingPrefix) != 0)
-          continue;
-        var path = key.substring(pendingPrefix.length);
-        if (!playerPath(path)) {
-          localStorage.removeItem(key);
-          continue;
-        }
+        if (key && key.indexOf(pendingPrefix) == 0)
+          keys.push(key);
+      }
+    } catch (e) {
+      return;   // no local storage: nothing was kept there
+    }
+    var restored = false;
+    keys.forEach(function(key) {
+      var path = key.substring(pendingPrefix.length);
+      try {
+        if (!playerPath(path))
+          throw 'not a player file';
         var text = atob(localStorage.getItem(key));
         var bytes = new Uint8Array(text.length);
         for (var j = 0; j < text.length; j++)
@@ -81,10 +88,11 @@ Module['preRun'].push(function() {
         FS.writeFile(path, bytes);
         pending[path] = 0;
         restored = true;
+      } catch (e) {
+        console.warn('marivole: a copy of ' + path + ' kept while the page closed is dropped: ' + e);
+        dropPending(path);
       }
-    } catch (e) {
-      console.error('marivole: a player file kept while the page closed cannot be put back: ' + e);
-    }
+    });
     if (restored)
       syncPlayerFiles();
   }
@@ -114,27 +122,29 @@ Module['preRun'].push(function() {
       }
     });
   }
+  // The whole path of a file under /game (the game's and the player's), else null.
   function underGame(path) {
     try {
-      return FS.lookupPath(path, {follow: false}).path.indexOf('/game/') == 0;
+      var full = FS.lookupPath(path, {follow: false}).path;
+      return full.indexOf('/game/') == 0 ? full : null;
     } catch (e) {
-      return false;
+      return null;
     }
   }
   var rename = FS.rename, unlink = FS.unlink;
   FS.rename = function(from, to) {
     rename(from, to);
-    if (underGame(to)) {
+    var full = underGame(to);
+    if (full) {
       writes++;
-      keepPending(FS.lookupPath(to, {follow: false}).path);
+      keepPending(full);
       syncPlayerFiles();
     }
   };
   FS.unlink = function(path) {
-    var player = underGame(path);
-    var full = player ? FS.lookupPath(path, {follow: false}).path : '';
+    var full = underGame(path);
     unlink(path);
-    if (player) {
+    if (full) {
       dropPending(full);
       syncPlayerFiles();
     }

@@ -261,11 +261,24 @@ def run(build, keep):
         driver.execute_script("FS.unlink('/game/home/data/mv.sav')")
         wait_for("the removal to reach IndexedDB",
                  lambda: driver.execute_script("return Module.playerFileSyncs") > syncs, 10)
+        # Beside it, copies in local storage that no page of ours leaves: damaged, outside the
+        # player's folders, or climbing out of them. Each is dropped at the start, unused.
+        strays = {"/game/home/notes.txt": "'%% not base64 %%'", "/game/data/MV.VPF": "btoa('x')",
+                  "/game/home/../../tmp/escaped": "btoa('x')"}
+        driver.execute_script("".join(f"localStorage.setItem('marivole-pending:{path}', {value});"
+                                      for path, value in strays.items()))
         driver.refresh()
         wait_for_menu(driver, keep, "reloaded-in-play")
         kept = saved_bytes(driver)
         if not isinstance(kept, list) or len(kept) != 16 or kept[0:4] != [0, 0, 0, 0]:
             raise Failed(f"the level in play was not saved when the page was reloaded: {kept}")
+        for path in strays:
+            left = driver.execute_script(
+                "return [localStorage.getItem('marivole-pending:' + arguments[0]) !== null,"
+                "        FS.analyzePath(arguments[0]).exists ? FS.stat(arguments[0]).size : -1]",
+                path)
+            if left[0] or left[1] == 1:
+                raise Failed(f"a stray copy of {path} was not dropped or was put back: {left}")
         errors = [entry["message"] for entry in driver.get_log("browser")
                   if entry["level"] == "SEVERE"]
         if errors:

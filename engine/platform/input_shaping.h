@@ -61,9 +61,9 @@ enum PadAxis { PAD_LEFTX, PAD_LEFTY, PAD_RIGHTX, PAD_RIGHTY, PAD_TRIGGERLEFT, PA
 void PadButtonEvent(int pad, int button, bool down);
 void PadAxisEvent(int pad, int axis, int value);   // -32768 .. 32767
 void PadRemoved(int pad);
-// The movement the sticks make in one frame step, fractions carried to the next. Called once per
-// frame step.
-void TakePadMotion(int* dx, int* dy);
+// The movement the sticks make in one frame step, fractions carried to the next; a second call in
+// the same frame step (the engine's frame number) gives none.
+void TakePadMotion(uint32_t frame, int* dx, int* dy);
 void ResetPads();
 
 // Backends call this whenever a controller comes or goes (see ControllerListVersion).

@@ -32,6 +32,8 @@ struct Pad {
 
 std::map<int, Pad> pads;
 double carriedX, carriedY;
+bool motionTaken;        // the sticks' movement was taken in frame step motionFrame
+uint32_t motionFrame;
 uint32_t listVersion;
 
 struct KeyOfButton {
@@ -112,8 +114,13 @@ void PadRemoved(int pad)
     ChangeButtons([&] { pads.erase(pad); });
 }
 
-void TakePadMotion(int* dx, int* dy)
+void TakePadMotion(uint32_t frame, int* dx, int* dy)
 {
+    *dx = *dy = 0;
+    if (motionTaken && frame == motionFrame)
+        return;
+    motionTaken = true;
+    motionFrame = frame;
     double x = carriedX, y = carriedY;
     for (const auto& [id, pad] : pads) {
         x += AxisSpeed(pad.axes[PAD_LEFTX]);
@@ -130,6 +137,7 @@ void ResetPads()
 {
     pads.clear();
     carriedX = carriedY = 0.0;
+    motionTaken = false;
 }
 
 uint32_t ControllerListVersion()

@@ -69,8 +69,6 @@ static struct {
     bool deliversText;           // text input on answers that typed text will come
     MouseReading mouse;          // movement gathered since the last reading
     std::vector<HeadlessPad> pads;   // in the order they were connected
-    bool motionFrameSeen;
-    uint32_t motionFrame;        // the last frame step whose pad movement was taken
 
     std::vector<DisplayMode> modes;
     bool noAudioDevice;          // the next OpenAudio finds no device
@@ -550,14 +548,10 @@ static void HeadlessPollEvents(uint32_t engineFrame)
     while (hl.next < hl.events.size() && hl.events[hl.next].frame <= frame)
         Deliver(hl.events[hl.next++]);
     // The sticks move the mouse once per frame step, as the frame's events left them.
-    if (!hl.motionFrameSeen || hl.motionFrame != engineFrame) {
-        hl.motionFrameSeen = true;
-        hl.motionFrame = engineFrame;
-        int dx, dy;
-        TakePadMotion(&dx, &dy);
-        hl.mouse.x += dx;
-        hl.mouse.y += dy;
-    }
+    int dx, dy;
+    TakePadMotion(engineFrame, &dx, &dy);
+    hl.mouse.x += dx;
+    hl.mouse.y += dy;
 
     if (hl.next == hl.events.size() && frame >= hl.endFrame) {
         if (hl.minimised)

@@ -651,14 +651,8 @@ void TakeWindowEvent(const SDL_WindowEvent& event, bool& closePosted)
 // The sticks move the mouse once per frame step, and the pointer with it.
 static void TakeStickMotion(uint32_t frame)
 {
-    static bool seen;
-    static uint32_t lastFrame;
-    if (seen && frame == lastFrame)
-        return;
-    seen = true;
-    lastFrame = frame;
     int dx, dy;
-    TakePadMotion(&dx, &dy);
+    TakePadMotion(frame, &dx, &dy);
     if (dx == 0 && dy == 0)
         return;
     sdl::AddMouseMotion(dx, dy);

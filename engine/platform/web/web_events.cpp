@@ -273,17 +273,11 @@ void TakePageEvents(uint32_t frame)
     events.swap(queued);
     for (const PageEvent& event : events)
         Take(event);
-    // The pads after the page's own events, and their sticks move the mouse and the pointer
-    // once a frame step, as they do on the desktop.
-    static bool padsTaken;
-    static uint32_t padsFrame;
-    if (padsTaken && frame == padsFrame)
-        return;
-    padsTaken = true;
-    padsFrame = frame;
+    // The pads after the page's own events; their sticks move the mouse and the pointer once a
+    // frame step, as they do on the desktop.
     TakePagePads();
     int dx, dy;
-    TakePadMotion(&dx, &dy);
+    TakePadMotion(frame, &dx, &dy);
     if (dx != 0 || dy != 0) {
         countedX += dx;
         countedY += dy;
