@@ -263,8 +263,8 @@ def run(build, keep):
                  lambda: driver.execute_script("return Module.playerFileSyncs") > syncs, 10)
         # Beside it, copies in local storage that no page of ours leaves: damaged, outside the
         # player's folders, or climbing out of them. Each is dropped at the start, unused.
-        strays = {"/game/home/notes.txt": "'%% not base64 %%'", "/game/data/MV.VPF": "btoa('x')",
-                  "/game/home/../../tmp/escaped": "btoa('x')"}
+        strays = {"/game/home/notes.txt": "'%% not base64 %%'", "/tmp/outside": "btoa('x')",
+                  "/game/home/../../tmp/climbed": "btoa('x')"}
         driver.execute_script("".join(f"localStorage.setItem('marivole-pending:{path}', {value});"
                                       for path, value in strays.items()))
         driver.refresh()

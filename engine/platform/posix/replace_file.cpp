@@ -94,6 +94,21 @@ void RemoveStaleReplaceTemporaries(const std::string& target)
     closedir(dir);
 }
 
+// The written bytes on the disk before the rename makes them the file. In a browser the files are
+// in memory and the page copies them to IndexedDB after the rename (web/pre.js). There fsync would
+// start that copy too and wait for it by handing the browser its turn in the middle of the write,
+// which corrupts the waiting game loop when the write comes from an event handler (the page being
+// closed) rather than from the loop.
+static bool Flush(int fd)
+{
+#ifdef __EMSCRIPTEN__
+    (void)fd;
+    return true;
+#else
+    return fsync(fd) == 0;
+#endif
+}
+
 bool ReplaceFile(const std::string& systemPath, const void* bytes, size_t count)
 {
     std::string temporary;
@@ -110,7 +125,7 @@ bool ReplaceFile(const std::string& systemPath, const void* bytes, size_t count)
         umask(mask);
         fchmod(fd, 0666 & ~mask);
     }
-    bool ok = WriteAll(fd, bytes, count) && fsync(fd) == 0;
+    bool ok = WriteAll(fd, bytes, count) && Flush(fd);
     ok = (close(fd) == 0) && ok;
     if (ok && rename(temporary.c_str(), systemPath.c_str()) == 0)
         return true;
