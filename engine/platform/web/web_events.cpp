@@ -275,7 +275,7 @@ void TakePageEvents(uint32_t frame)
         Take(event);
     // The pads after the page's own events; their sticks move the mouse and the pointer once a
     // frame step, as they do on the desktop.
-    TakePagePads();
+    TakePagePads(frame);
     int dx, dy;
     TakePadMotion(frame, &dx, &dy);
     if (dx != 0 || dy != 0) {

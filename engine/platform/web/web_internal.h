@@ -30,9 +30,9 @@ void TakeMouse(MouseReading* reading);
 // works inside a click's or a key's handler, so a hidden pointer is locked on the next click.
 void ApplyPointerMode();
 
-// Reads the page's gamepads (once a frame step): a pad the browser lays out the standard way
-// plays as a desktop game controller does, through the engine's pad layer.
-void TakePagePads();
+// Reads the page's gamepads, once a frame step however often it is called: a pad the browser
+// lays out the standard way plays as a desktop game controller does, through the pad layer.
+void TakePagePads(uint32_t frame);
 // The gamepads as the engine's joysticks: listed in the page's order, read as last taken.
 int ListPagePads(ControllerInfo* list, int max);
 bool ReadPagePad(int i, ControllerState* state);

@@ -104,8 +104,14 @@ PagePad* ListedPad(int i)
 
 }  // namespace
 
-void TakePagePads()
+void TakePagePads(uint32_t frame)
 {
+    static bool taken;
+    static uint32_t takenFrame;
+    if (taken && frame == takenFrame)
+        return;
+    taken = true;
+    takenFrame = frame;
     if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS)
         return;
     int count = std::min(emscripten_get_num_gamepads(), kMaxPads);
