@@ -1,9 +1,12 @@
 // What the replay reader's neighbours would do, so it links alone: the journal's reader walks a
-// journal without applying it, and the file digests are not asked for.
+// journal without applying it, the start snapshot is read into a record of the reader's own, and
+// neither images, the random generator nor the save are asked for.
 #include "engine/internal.h"
 #include "game/game_state.h"
 
 #include <cstdlib>
+
+GameState game;
 
 namespace vx {
 
@@ -13,7 +16,16 @@ void ApplyMouseReading(int, int, int, int) {}
 void SaveInputState(InputState*) {}
 void RestoreInputState(const InputState&) {}
 bool ProgramEnding() { return false; }
+bool WindowCloseRequested() { return false; }
+int ImageWidth(int) { abort(); }
+int ImageHeight(int) { abort(); }
+void ResizeImage(int, int, int) { abort(); }
+void RndPosition(uint32_t*, uint64_t*) { abort(); }
 
 }  // namespace vx
 
-uint64_t DigestBytes(uint64_t, const void*, size_t) { abort(); }
+int PaddleWidth() { abort(); }
+std::string DataPath(const char*) { abort(); }
+void SetPaddleWidth(int32_t) { abort(); }
+bool MakePlayerFolder(const std::string&) { abort(); }
+void SayPlayerFilesNotKept(const std::string&) { abort(); }

@@ -384,6 +384,7 @@ void WriteHighscores();
 void WriteSave(int32_t level, int32_t lives, uint32_t score, uint32_t nextLife);
 void SaveLeftGame(int32_t level);       // the game left at level as Escape leaves it
 void ReadSave();
+bool GameCouldBeSaved(int32_t level, int32_t lives, uint32_t score, uint32_t nextLife);  // some game could reach these numbers
 void KeepGameOnSuddenEnd();             // a page hidden or closed in play saves the level
 void KeepLevelOnSuddenEnd(int32_t level);   // the level played now (-1: none)
 
@@ -449,13 +450,21 @@ struct Replay {
     std::vector<uint8_t> journal;           // the engine's input journal
 };
 
+struct SnapshotSizes {                  // the image sizes a snapshot holds
+    int32_t paddleWidth = 0;
+    int32_t cloudWidth[CloudCount] = {}, cloudHeight[CloudCount] = {};
+};
+
 std::vector<uint8_t> SaveGameSnapshot();
 bool LoadGameSnapshot(const std::vector<uint8_t>& bytes);   // false (nothing changed) when it does not fit
+bool ReadGameSnapshot(const std::vector<uint8_t>& bytes, GameState* into, SnapshotSizes* sizes);  // its fields only, no image touched; false when it does not fit
+std::vector<uint8_t> WriteGameSnapshot(const GameState& state, const SnapshotSizes& sizes);  // a snapshot of a record of one's own
 uint64_t GameStateDigest();             // the snapshot, the level's bricks and the random position
 uint64_t DigestBytes(uint64_t hash, const void* bytes, size_t count);  // FNV-1a 64 onwards
 
 std::vector<uint8_t> EncodeReplay(const Replay& replay);
 bool DecodeReplay(const uint8_t* bytes, size_t size, Replay* replay, std::string* error);
+std::string ReplayProblem(const Replay& replay);   // the first value no game could have recorded; "" when there is none
 bool ReadReplayFile(const vx::VString& path, Replay* replay, std::string* error);
 uint64_t LevelFileDigest();
 uint64_t PackDigest();

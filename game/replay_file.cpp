@@ -173,14 +173,22 @@ bool DecodeReplay(const uint8_t* bytes, size_t size, Replay* r, std::string* err
         return false;
     }
     if (interval != uint32_t(ReplayDigestInterval) || r->frames < 0 ||
-        r->digests.size() != size_t((r->frames > 0 ? r->frames - 1 : 0) / ReplayDigestInterval) ||
-        r->startLevel < 0 || r->startLevel >= LevelCount || r->endLevel < 0 ||
-        r->endLevel >= LevelCount || r->ending < 0 || r->ending > ReplayClosed) {
-        *error = "damaged replay (impossible values)";
+        r->digests.size() != size_t((r->frames > 0 ? r->frames - 1 : 0) / ReplayDigestInterval)) {
+        *error = "damaged replay (its length and its digests do not go together)";
         return false;
     }
-    if (JournalLength(r->journal.data(), int(r->journal.size())) != r->frames) {
+    int length = JournalLength(r->journal.data(), int(r->journal.size()));
+    if (length < 0) {
+        *error = "damaged replay (its input holds an entry or a value no game records)";
+        return false;
+    }
+    if (length != r->frames) {
         *error = "damaged replay (its input does not match its length)";
+        return false;
+    }
+    std::string problem = ReplayProblem(*r);
+    if (!problem.empty()) {
+        *error = "damaged replay: " + problem;
         return false;
     }
     return true;

@@ -219,9 +219,12 @@ std::string RowReplay(int row)
 
 std::string BestReplay()
 {
+    // A file the game cannot play is passed over, as if it were not there.
     for (int row = 0; row < HighscoreRows; row++) {
         std::string path = RowReplay(row);
-        if (!path.empty())
+        Replay r;
+        std::string error;
+        if (!path.empty() && ReadReplayFile(path.c_str(), &r, &error))
             return path;
     }
     std::string best;

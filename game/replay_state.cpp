@@ -20,6 +20,8 @@ struct Archive {
     size_t size;
     size_t at;
     bool ok;
+    SnapshotSizes* sizes;       // the image sizes: written from, or read into for the caller to apply
+    int cloud;                  // the cloud whose size comes next
 
     void Bytes(void* value, size_t n)
     {
@@ -58,29 +60,33 @@ void Field(Archive& a, Effect& e)
 }
 
 // An image's draw size is state where the game reads it back (a cloud's width decides where it
-// comes back in).
-void ImageSize(Archive& a, int image)
+// comes back in). The archive carries the sizes: read from the images before writing, and only
+// noted when reading, so that nothing changes until the whole snapshot is read.
+void CloudSize(Archive& a)
 {
-    int32_t w = ImageWidth(image), h = ImageHeight(image);
-    Field(a, w);
-    Field(a, h);
-    if (a.reading && a.ok)
-        ResizeImage(image, w, h);
+    Field(a, a.sizes->cloudWidth[a.cloud]);
+    Field(a, a.sizes->cloudHeight[a.cloud]);
+    a.cloud++;
 }
 
 void PaddleSize(Archive& a)
 {
-    int32_t w = PaddleWidth();
-    Field(a, w);
-    if (a.reading && a.ok && w != PaddleWidth()) {
-        SetPaddleWidth(0);
-        SetPaddleWidth((w - PaddleWidth()) / 32);
-    }
+    Field(a, a.sizes->paddleWidth);
 }
 
-void Walk(Archive& a)
+SnapshotSizes LiveSizes()
 {
-    GameState& g = game;
+    SnapshotSizes sizes;
+    sizes.paddleWidth = PaddleWidth();
+    for (int i = 0; i < CloudCount; i++) {
+        sizes.cloudWidth[i] = ImageWidth(game.clouds[i].image);
+        sizes.cloudHeight[i] = ImageHeight(game.clouds[i].image);
+    }
+    return sizes;
+}
+
+void Walk(Archive& a, GameState& g)
+{
     Field(a, g.lives);
     Field(a, g.score);
     Field(a, g.shownScore);
@@ -166,7 +172,7 @@ void Walk(Archive& a)
     for (Cloud& c : g.clouds) {
         Field(a, c.x);
         Field(a, c.y);
-        ImageSize(a, c.image);
+        CloudSize(a);
     }
 }
 
@@ -183,22 +189,49 @@ uint64_t Fnv(uint64_t hash, const void* bytes, size_t n)
 
 }  // namespace
 
+std::vector<uint8_t> WriteGameSnapshot(const GameState& g, const SnapshotSizes& sizes)
+{
+    // The walk takes its fields by reference for reading too; a copy keeps the caller's record.
+    static GameState copy;
+    copy = g;
+    SnapshotSizes sizesCopy = sizes;
+    std::vector<uint8_t> bytes;
+    Archive a{false, &bytes, nullptr, 0, 0, true, &sizesCopy, 0};
+    Walk(a, copy);
+    return bytes;
+}
+
 std::vector<uint8_t> SaveGameSnapshot()
 {
     std::vector<uint8_t> bytes;
-    Archive a{false, &bytes, nullptr, 0, 0, true};
-    Walk(a);
+    SnapshotSizes sizes = LiveSizes();
+    Archive a{false, &bytes, nullptr, 0, 0, true, &sizes, 0};
+    Walk(a, game);
     return bytes;
+}
+
+bool ReadGameSnapshot(const std::vector<uint8_t>& bytes, GameState* into, SnapshotSizes* sizes)
+{
+    Archive a{true, nullptr, bytes.data(), bytes.size(), 0, true, sizes, 0};
+    Walk(a, *into);
+    return a.ok && a.at == a.size;
 }
 
 bool LoadGameSnapshot(const std::vector<uint8_t>& bytes)
 {
     // Every snapshot has the same length, so a wrong one is refused before anything changes.
-    if (bytes.size() != SaveGameSnapshot().size())
+    static GameState scratch;
+    SnapshotSizes sizes;
+    if (!ReadGameSnapshot(bytes, &scratch, &sizes))
         return false;
-    Archive a{true, nullptr, bytes.data(), bytes.size(), 0, true};
-    Walk(a);
-    return a.ok;
+    ReadGameSnapshot(bytes, &game, &sizes);
+    if (sizes.paddleWidth != PaddleWidth()) {
+        SetPaddleWidth(0);
+        SetPaddleWidth((sizes.paddleWidth - PaddleWidth()) / 32);
+    }
+    for (int i = 0; i < CloudCount; i++)
+        ResizeImage(game.clouds[i].image, sizes.cloudWidth[i], sizes.cloudHeight[i]);
+    return true;
 }
 
 uint64_t GameStateDigest()
@@ -206,8 +239,9 @@ uint64_t GameStateDigest()
     // Kept between calls, so noting digests during play allocates nothing after the first.
     static std::vector<uint8_t> bytes;
     bytes.clear();
-    Archive a{false, &bytes, nullptr, 0, 0, true};
-    Walk(a);
+    SnapshotSizes sizes = LiveSizes();
+    Archive a{false, &bytes, nullptr, 0, 0, true, &sizes, 0};
+    Walk(a, game);
     uint64_t hash = Fnv(0xCBF29CE484222325ull, bytes.data(), bytes.size());
     int level = game.currentLevel;
     if (level >= 0 && level < LevelCount)

@@ -47,7 +47,7 @@ void SaveLeftGame(int32_t level)
 // so the score never passes it by a whole step. Anything else (no lives, negative values, a score
 // that would pay a life at every brick, more lives than were ever earned) is damaged or made by
 // hand.
-static bool GameCouldBeSaved(int32_t level, int32_t lives, uint32_t score, uint32_t nextLife)
+bool GameCouldBeSaved(int32_t level, int32_t lives, uint32_t score, uint32_t nextLife)
 {
     if (level < 0 || level >= LevelCount || lives < 1)
         return false;

@@ -12,8 +12,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -191,6 +193,78 @@ TEST(ReplayFile, ReadsWhatItWritesAndRefusesDamage)
         EXPECT_FALSE(DecodeReplay(c.bytes.data(), c.bytes.size(), &out, &error)) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
     }
+}
+
+// A replay can come from anyone. A start that no game reaches (each case one value or one pair
+// that cannot go together) is refused by the reader before any of it is played, by name.
+struct CraftedStart {
+    const char* what;
+    void (*edit)(Replay& r, GameState& g, SnapshotSizes& sizes);
+    const char* named;      // in the refusal
+};
+
+const float NaN = std::numeric_limits<float>::quiet_NaN();
+const float Infinite = std::numeric_limits<float>::infinity();
+
+const CraftedStart CraftedStarts[] = {
+    {"level 1 000 000", [](Replay&, GameState& g, SnapshotSizes&) { g.levelNumber = 1000000; }, "the level number"},
+    {"level INT_MIN", [](Replay& r, GameState& g, SnapshotSizes&) { r.startLevel = g.levelNumber = INT32_MIN; }, "the first level"},
+    {"level played INT_MAX", [](Replay&, GameState& g, SnapshotSizes&) { g.currentLevel = INT32_MAX; }, "the level played"},
+    {"lives INT_MAX", [](Replay& r, GameState& g, SnapshotSizes&) { r.startLives = g.lives = INT32_MAX; }, "the lives, score"},
+    {"no lives", [](Replay& r, GameState& g, SnapshotSizes&) { r.startLives = g.lives = 0; }, "the lives, score"},
+    {"a score past the next life", [](Replay& r, GameState& g, SnapshotSizes&) { r.startScore = g.score = g.shownScore = 4000000000u; }, "the lives, score"},
+    {"a header that is not the start", [](Replay& r, GameState&, SnapshotSizes&) { r.startLives += 1; }, "the start in the header"},
+    {"the boat at NaN", [](Replay&, GameState& g, SnapshotSizes&) { g.paddleX = NaN; }, "the boat's x"},
+    {"the boat at infinity", [](Replay&, GameState& g, SnapshotSizes&) { g.paddleY = -Infinite; }, "the boat's y"},
+    {"a boat of INT_MIN pixels", [](Replay&, GameState&, SnapshotSizes& s) { s.paddleWidth = INT32_MIN; }, "the boat's length"},
+    {"no slowdown", [](Replay&, GameState& g, SnapshotSizes&) { g.paddleSlowdown = 0; }, "the boat's slowdown"},
+    {"a ball at 1e9 pixels a frame", [](Replay&, GameState& g, SnapshotSizes&) { g.balls[3].speed = 1e9f; }, "ball 4's speed"},
+    {"a ball's angle NaN", [](Replay&, GameState& g, SnapshotSizes&) { g.balls[0].angle = NaN; }, "ball 1's angle"},
+    {"a seagull far away", [](Replay&, GameState& g, SnapshotSizes&) { g.seagulls[509].x = 3e9f; }, "seagull 510's x"},
+    {"a seagull's speed NaN", [](Replay&, GameState& g, SnapshotSizes&) { g.seagulls[0].vy = NaN; }, "seagull 1's speed's y"},
+    {"a bonus of kind 12", [](Replay&, GameState& g, SnapshotSizes&) { g.bonuses[5].kind = 12; }, "bonus 6's kind"},
+    {"an explosion past its frames", [](Replay&, GameState& g, SnapshotSizes&) { g.brickExplosions[0].frame = 36; }, "brick explosion 1's frame"},
+    {"a frame phase of -1", [](Replay&, GameState& g, SnapshotSizes&) { g.framePhase = -1; }, "the frame phase"},
+    {"a cloud a million wide", [](Replay&, GameState&, SnapshotSizes& s) { s.cloudWidth[2] = 1000000; }, "cloud 3's width"},
+    {"2^40 random draws", [](Replay& r, GameState&, SnapshotSizes&) { r.draws = uint64_t(1) << 40; }, "the random generator's position"},
+    {"recorded before 1970", [](Replay& r, GameState&, SnapshotSizes&) { r.recordedAt = -1; }, "the date it was recorded"},
+};
+
+Replay Crafted(const Replay& good, const CraftedStart& c)
+{
+    static GameState start;
+    SnapshotSizes sizes;
+    Replay r = good;
+    EXPECT_TRUE(ReadGameSnapshot(r.snapshot, &start, &sizes));
+    c.edit(r, start, sizes);
+    r.snapshot = WriteGameSnapshot(start, sizes);
+    return r;
+}
+
+TEST(ReplayFile, StartsNoGameReachesAreRefusedByName)
+{
+    std::vector<uint8_t> good = ReadBytes(ReplayFixtures / "level1.mvr");
+    Replay r;
+    std::string error;
+    ASSERT_TRUE(DecodeReplay(good.data(), good.size(), &r, &error)) << error;
+    for (const CraftedStart& c : CraftedStarts) {
+        std::vector<uint8_t> bytes = EncodeReplay(Crafted(r, c));
+        Replay out;
+        error.clear();
+        EXPECT_FALSE(DecodeReplay(bytes.data(), bytes.size(), &out, &error)) << c.what;
+        EXPECT_NE(error.find(c.named), std::string::npos) << c.what << ": " << error;
+    }
+
+    // The input is held to what a mouse gives: a move of 2^20 counts in a frame is not one.
+    Replay wild = r;
+    std::vector<uint8_t>& journal = wild.journal;
+    journal.insert(journal.end(), {6, 0x80, 0x80, 0x80, 0x01, 0, 0, 0, 1});
+    wild.frames += 1;
+    wild.digests.resize(size_t((wild.frames - 1) / ReplayDigestInterval), 0);
+    std::vector<uint8_t> bytes = EncodeReplay(wild);
+    error.clear();
+    EXPECT_FALSE(DecodeReplay(bytes.data(), bytes.size(), &r, &error));
+    EXPECT_NE(error.find("input"), std::string::npos) << error;
 }
 
 //------------------------------------------------------------------------------------------------
@@ -391,6 +465,45 @@ TEST_F(Replays, TheMenuShowsTheDemoAfterAMinuteWithoutThePlayer)
     EXPECT_LT(frames, 300);
     EXPECT_FALSE(fs::exists(home / "data" / "mv.sav")) << "a shown game never saves";
     EXPECT_TRUE(Recorded().empty()) << "a shown game is not recorded again";
+}
+
+// A crafted replay sent to a player: refused (exit 2, saying why) by both ways of checking one,
+// and passed over by the menu's show, which plays the demo instead of crashing the game.
+TEST_F(Replays, CraftedStartsAreRefusedAndTheMenuShowPassesThemBy)
+{
+    std::vector<uint8_t> good = ReadBytes(ReplayFixtures / "level1.mvr");
+    Replay r;
+    std::string error;
+    ASSERT_TRUE(DecodeReplay(good.data(), good.size(), &r, &error)) << error;
+    const fs::path vxtool = GameFolder.parent_path() / "vxtool";
+    for (const CraftedStart& c : {CraftedStarts[0], CraftedStarts[7], CraftedStarts[11]}) {
+        Replay crafted = Crafted(r, c);
+        crafted.endScore = 999999;     // the best game there is, for the menu's show
+        crafted.endNextLife = 1000000;
+        WriteBytes(folder / "crafted.mvr", EncodeReplay(crafted));
+        Result game = Run({"--replay", "crafted.mvr", "--verify"});
+        EXPECT_EQ(game.code, 2) << c.what << ": " << game.output;
+        EXPECT_NE(game.output.find(c.named), std::string::npos) << game.output;
+
+        std::string out = (folder / "vxtool.out").string();
+        std::string command = vxtool.string() + " replay verify " + (folder / "crafted.mvr").string() +
+                              " --game-dir " + folder.string() + " > " + out + " 2>&1";
+        int status = std::system(command.c_str());
+        std::vector<uint8_t> said = ReadBytes(out);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << c.what << ": " << status;
+        EXPECT_NE(std::string(said.begin(), said.end()).find(c.named), std::string::npos) << c.what;
+    }
+
+    fs::create_directories(home / "replays");
+    fs::copy_file(folder / "crafted.mvr", home / "replays" / "20990101-000000.mvr");
+    Result attract = Run({}, "2 key down 32\n3 key up 32\n4 key down 32\n5 key up 32\n"
+                             "3800 mouse 5 5\n3900 pointer 400 492\n3901 button 0 down\n"
+                             "3902 button 0 up\n3903 button 1 down\n3904 button 1 up\n");
+    ASSERT_EQ(attract.code, 0) << attract.output;
+    std::vector<uint8_t> log = ReadBytes(home / "debug.log");
+    std::string text(log.begin(), log.end());
+    EXPECT_NE(text.find("replay: showing " + (fs::canonical(folder) / "data" / "demo.mvr").string()),
+              std::string::npos) << text;
 }
 
 }  // namespace

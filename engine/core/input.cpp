@@ -53,7 +53,8 @@ void ApplyMouseReading(int x, int y, int wheel, int buttons)
     mouse.wheel = wheel;
     for (int i = 0; i < 8; i++)
         mouse.buttons[i] = (buttons >> i) & 1 ? 0x80 : 0;
-    wheelTotal += wheel;
+    // The total turns over like the wheel's own counter would, however long the run.
+    wheelTotal = int32_t(uint32_t(wheelTotal) + uint32_t(wheel));
     buttonMask = buttons & 0xFF;
 }
 

@@ -123,6 +123,21 @@ struct Reader {
     }
 };
 
+// No mouse moves this far in a frame and no pointer sits this far off the window: a journal that
+// says so was not recorded, and its numbers would only overflow what adds them up.
+constexpr int32_t MaxMouseStep = 1 << 16;
+constexpr int32_t MaxPointer = 1 << 16;
+
+bool Within(int32_t v, int32_t limit)
+{
+    return v >= -limit && v <= limit;
+}
+
+bool PossibleReading(const Reading& m)
+{
+    return Within(m.x, MaxMouseStep) && Within(m.y, MaxMouseStep) && Within(m.wheel, MaxMouseStep);
+}
+
 void FlushQuietRun()
 {
     while (quietRun > 0) {
@@ -180,6 +195,8 @@ StepResult NextFrame(Reader& r, int* quiet, Reading* last, bool apply, bool* clo
         }
         case OpPointer: {
             int32_t x = r.Signed(), y = r.Signed();
+            if (!Within(x, MaxPointer) || !Within(y, MaxPointer))
+                return StepBad;
             if (apply)
                 ApplyPointer(x, y);
             break;
@@ -190,6 +207,8 @@ StepResult NextFrame(Reader& r, int* quiet, Reading* last, bool apply, bool* clo
             m.y = r.Signed();
             m.wheel = r.Signed();
             m.buttons = r.Byte();
+            if (!PossibleReading(m))
+                return StepBad;
             *last = m;
             if (apply)
                 ApplyMouseReading(m.x, m.y, m.wheel, m.buttons);
@@ -242,7 +261,9 @@ bool ReadStart(Reader& r, InputState* state)
     state->wheelTotal = r.Signed();
     state->buttons = r.Byte();
     state->mouseLatch = r.Byte() ? 1 : 0;
-    return r.ok;
+    Reading m{state->mouseX, state->mouseY, state->wheel, state->buttons};
+    return r.ok && Within(state->pointerX, MaxPointer) && Within(state->pointerY, MaxPointer) &&
+           PossibleReading(m);
 }
 
 void WriteStart(std::vector<uint8_t>& out, const InputState& state)
