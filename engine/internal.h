@@ -95,6 +95,25 @@ void SecondTick();              // The one-second tick: frames per second = fram
 uint32_t FrameStepCount();      // Frame steps since the program started
 bool ProgramEnding();           // The last frame step ended on a quit message
 
+// Start-up timing (start_timing.cpp): with VANTREX_START_LOG naming a file, where the processor
+// and wall time from exec to the program's first frame went, added to that file once.
+enum StartWork { START_WINDOW, START_PACK, START_PICTURES, START_SOUNDS, START_FONTS, START_WORKS };
+// Counts its lifetime toward one kind of work; a timer inside another counts toward the outer one.
+class StartTimer {
+public:
+    explicit StartTimer(StartWork work);
+    ~StartTimer();
+    StartTimer(const StartTimer&) = delete;
+    StartTimer& operator=(const StartTimer&) = delete;
+
+private:
+    int work = -1;              // -1: not counting
+    double cpu = 0, wall = 0;
+};
+void NoteEngineEntry(const char* program);
+void NoteFirstFrame();          // At every Flip; only the first one after the entry writes the log
+void NoteProgramEnd();          // Writes the log of a program that ended before showing a frame
+
 // Device objects that a lost device takes with it (render targets, fonts)
 void ReleaseTargetImages();
 bool RestoreTargetImages();     // False when a target cannot be rebuilt

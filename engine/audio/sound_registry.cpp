@@ -119,6 +119,7 @@ void SoundUpdate()
 
 int SoundLoad(const VString& path)
 {
+    StartTimer timer(START_SOUNDS);
     if (!registry)
         return 0;
     std::unique_ptr<Sound> sound = MakeSound(SoundKindOfPath(path.c_str()));

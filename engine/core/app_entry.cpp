@@ -11,6 +11,7 @@ static VString commandLine;
 
 int RunProgram(int argc, char** argv, void (*gameMain)())
 {
+    NoteEngineEntry(argc > 0 ? argv[0] : nullptr);
     // The command line is what follows the program's name, arguments separated by one space.
     VString line;
     for (int i = 1; i < argc; i++) {
@@ -25,6 +26,7 @@ int RunProgram(int argc, char** argv, void (*gameMain)())
 
     if (gameMain)
         gameMain();
+    NoteProgramEnd();
 
     ShutdownEngine();
     DestroyDXWindow();

@@ -185,6 +185,7 @@ static uint8_t StartGraphicMode(int width, int height, int depth, int displayMod
 
 uint8_t SetGraphicMode(int width, int height, int depth, int displayMode, uint8_t boxes)
 {
+    StartTimer timer(START_WINDOW);
     return StartGraphicMode(width, height, depth, displayMode, boxes, false);
 }
 

@@ -37,6 +37,7 @@ int Flip()
     plat::EndScene(device);
     int result = plat::Present(device);
     sceneOpen = false;
+    NoteFirstFrame();
     return result;
 }
 

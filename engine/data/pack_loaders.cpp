@@ -13,6 +13,7 @@
 // character (a separator such as the comma of "Arial, 12"), and the size is the number after
 // the space. Text without a space names no font.
 #include "engine/data/pack_file.h"
+#include "engine/internal.h"
 #include "engine/vantrex.h"
 
 #include <string>
@@ -25,11 +26,13 @@ PackFile* g_pack = nullptr;
 
 int FindIndex(const VString& name)
 {
+    StartTimer timer(START_PACK);
     return g_pack ? g_pack->FindEntry(name) : -1;
 }
 
 int LoadIndex(int index)
 {
+    StartTimer timer(START_PACK);
     // AllEntries is no entry: it would load the whole pack only to give nothing back.
     if (!g_pack || index < 0 || index >= g_pack->EntryCount())
         return -1;
@@ -133,6 +136,7 @@ void OpenPack(const VString& path)
 {
     if (g_pack)
         return;
+    StartTimer timer(START_PACK);
     g_pack = new PackFile;
     g_pack->Open(path);
 }

@@ -210,6 +210,7 @@ static int LayOutText(FontObject* object, const char* text, int x, int y, bool d
 
 int LoadFont(const VString& face, int size, uint8_t bold, uint8_t italic)
 {
+    StartTimer timer(START_FONTS);
     Font* font = new Font();
     font->face = face;
     font->size = size;

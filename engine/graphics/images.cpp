@@ -112,6 +112,7 @@ static bool ReadPictureFile(const VString& path, std::vector<uint8_t>* bytes)
 
 int LoadImageMemory(const void* bytes, int size)
 {
+    StartTimer timer(START_PICTURES);
     plat::Picture picture;
     if (!bytes || size <= 0 || !plat::DecodePicture(bytes, size_t(size), &picture))
         return 0;
@@ -139,6 +140,7 @@ int LoadImageFile(const VString& path)
 int LoadFramedImageMemory(const void* bytes, int size, int frameWidth, int frameHeight,
                           int firstFrame, int frameCount)
 {
+    StartTimer timer(START_PICTURES);
     plat::Picture sheet;
     if (!bytes || size <= 0 || frameWidth <= 0 || frameHeight <= 0 || frameCount <= 0 ||
         !plat::DecodePicture(bytes, size_t(size), &sheet))

@@ -183,6 +183,14 @@ void AttachWindowDevice(Device* device);
 void WatchStopSignals();
 bool TakeStopSignal();
 
+// The process's own clocks, real whatever the backend (the headless clock is virtual), for the
+// start-up timing log: processor time used since exec, all threads together, and a monotonic
+// wall clock, both in milliseconds.
+double ProcessCpuMilliseconds();
+double MonotonicMilliseconds();
+// The file VANTREX_START_LOG names, or "" when the start-up timing log is off.
+std::string StartLogPath();
+
 // The program may be ended before its next frame step with no close its loop could see (a
 // browser tab hidden or being closed): the backend calls SuddenEndMayCome at once, from inside
 // the event, and it runs the handler the program gave (none: nothing).
