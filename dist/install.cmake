@@ -51,6 +51,20 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The codec libraries opened on first use (AVI, MP3, compressed WAV) are no link dpkg-shlibdeps
+# can see: the packages that hold them are recommended, for vxtool and for games on the engine
+# that use those formats.
+set(late_packages "")
+foreach(library IN LISTS LATE_CODEC_FILES)
+  file(REAL_PATH ${library} real)
+  execute_process(COMMAND dpkg-query -S ${real} OUTPUT_VARIABLE owner RESULT_VARIABLE failed
+                  ERROR_QUIET)
+  if(failed EQUAL 0 AND owner MATCHES "^([^:]+)")
+    list(APPEND late_packages ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES late_packages)
+list(JOIN late_packages ", " CPACK_DEBIAN_PACKAGE_RECOMMENDS)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://marivole.github.io/)
 set(CPACK_GENERATOR DEB)
 include(CPack)

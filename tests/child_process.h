@@ -127,3 +127,18 @@ inline int WaitForChild(pid_t child, std::chrono::seconds limit)
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
+
+#ifdef MARIVOLE_GAME_DIR
+// The build's vxtool (beside the game folder) run in folder with its arguments and this
+// environment with extra added, both output streams into output: its exit code, as WaitForChild
+// gives it.
+inline int RunVxtool(std::vector<std::string> arguments, const std::vector<std::string>& extra,
+                     const std::string& folder, const std::string& output)
+{
+    arguments.insert(arguments.begin(), std::string(MARIVOLE_GAME_DIR) + "/../vxtool");
+    std::vector<std::string> environment = EnvironmentWithout({});
+    environment.insert(environment.end(), extra.begin(), extra.end());
+    pid_t child = StartProgram(arguments, environment, folder, output, false);
+    return child < 0 ? -1 : WaitForChild(child, std::chrono::minutes(2));
+}
+#endif

@@ -41,6 +41,9 @@ dpkg_locked() {
 deb=$(ls "$scratch"/out/marivole_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends == *libsdl2* && $depends == *libc6* ]] || fail "dependencies not from shlibdeps: $depends"
+# FFmpeg is opened on first use, never linked: its packages are recommended instead.
+[[ $depends != *libavformat* && $(dpkg-deb -f "$deb" Recommends) == *libavformat* ]] ||
+  fail "FFmpeg is not among the recommended packages: $(dpkg-deb -f "$deb" Recommends)"
 [[ $(dpkg-deb -c "$deb" | awk '{print $6}' | grep -c '^\./usr/games/marivole$') == 1 ]] ||
   fail "no /usr/games/marivole in the package"
 

@@ -4,9 +4,12 @@
 // freeing (and deleting the file), and the pack's two animation loaders.
 #include "engine/data/pack_writer.h"
 #include "engine/vantrex.h"
+#include "engine/platform/codecs/avi.h"
 #include "engine/platform/codecs/gif.h"
+#include "engine/platform/codecs/picture.h"
 #include "gif_fixtures.h"
 #include "graphics_fixture.h"
+#include "tests/child_process.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -761,6 +764,51 @@ TEST_F(Animations, AviFramesAreStretchedUprightInto256By256)
         vx::FreeAnimation(handle);
         EXPECT_FALSE(Exists(path)) << c.name;
     }
+}
+
+// vxtool links no FFmpeg library: they are opened when the first AVI comes, and its frames come
+// out as they do in this program, which links them.
+TEST_F(Animations, FfmpegIsOpenedAtTheFirstAvi)
+{
+    const uint32_t colours[4] = {Opaque(kRed), Opaque(kGreen), Opaque(kBlue), Opaque(0xFFFF00)};
+    std::vector<std::vector<uint32_t>> frames;
+    for (int k = 0; k < 3; k++)
+        frames.push_back(Quadrants(320, 240, k, colours));
+    const std::string folder = plat::TempFolder();
+    ASSERT_TRUE(WriteAvi(folder + "late.avi", 320, 240, 10, frames));
+    const std::string said = folder + "said.txt";
+
+    ASSERT_EQ(RunVxtool({"anim", "frames", "late.avi", "frames"}, {"LD_DEBUG=files"}, folder, said),
+              0);
+    auto read = [](const std::string& path) {
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(plat::ReadWholeFile(path, &bytes, 1 << 24)) << path;
+        return bytes;
+    };
+    std::vector<uint8_t> text = read(said);
+    const std::string log(text.begin(), text.end());
+    size_t format = log.find("file=libavformat.so");
+    ASSERT_NE(format, std::string::npos) << log;
+    EXPECT_NE(log.substr(format, log.find('\n', format) - format).find("dynamically loaded by"),
+              std::string::npos)
+        << log;
+
+    plat::AviVideo* video = plat::OpenAviVideo(folder + "late.avi", 256, 256);
+    ASSERT_NE(video, nullptr);
+    for (int i = 0; i < 3; i++) {
+        char name[32];
+        snprintf(name, sizeof name, "frames/frame_%04d.png", i);
+        std::vector<uint8_t> png = read(folder + name);
+        plat::Picture picture;
+        ASSERT_TRUE(plat::DecodePicture(png.data(), png.size(), &picture)) << name;
+        const uint32_t* expected = plat::AviReadFrame(video, i);
+        EXPECT_EQ(picture.argb, std::vector<uint32_t>(expected, expected + 256 * 256)) << name;
+        unlink((folder + name).c_str());
+    }
+    plat::CloseAviVideo(video);
+    rmdir((folder + "frames").c_str());
+    unlink((folder + "late.avi").c_str());
+    unlink(said.c_str());
 }
 
 //------------------------------------------------------------------------------------------------

@@ -2,8 +2,10 @@
 // converted to 22050 Hz mono 16-bit, Ogg Vorbis and MP3 decoded whole. Every fixture is made
 // here: WAV by hand, the compressed ones through libsndfile from synthesised signals, compared
 // with those signals by correlation where the codec is lossy.
+#include "engine/audio/sound.h"
 #include "engine/platform/codecs/sound_decode.h"
 #include "sound_fixtures.h"
+#include "tests/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -243,6 +245,29 @@ TEST(Mp3Decode, KeepsChannelsRateAndLengthAndMatchesTheSignal)
             EXPECT_EQ(BestLag(want, have, 1200), 0) << "channel " << ch;
             EXPECT_GT(Correlation(want, have), 0.99) << "channel " << ch;
         }
+    }
+}
+
+// vxtool links neither libmpg123 nor libsndfile: it opens them when the first MP3 or compressed
+// WAV comes, and decodes the samples this program, which links them, decodes.
+TEST(SoundDecode, LibrariesOpenedOnFirstUseDecodeAsLinkedOnesDo)
+{
+    Folder folder;
+    ASSERT_TRUE(WriteMp3(folder / "chirp.mp3", 2, 32000, Chirp(32000, 2, 32000, 12000)));
+    ASSERT_TRUE(WriteWithSndfile(folder / "adpcm.wav", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 1,
+                                 22050, Sine(11025, 1, 22050, 440, 12000)));
+    for (const char* name : {"chirp.mp3", "adpcm.wav"}) {
+        ASSERT_EQ(RunVxtool({"sound", "decode", name, "out.wav"}, {}, folder.path, folder / "said"),
+                  0)
+            << name;
+        plat::DecodedSound linked, late;
+        ASSERT_EQ(plat::DecodeSoundFile(folder / name, vx::SoundKindOfPath(name), &linked),
+                  plat::DECODE_OK);
+        ASSERT_EQ(plat::DecodeSoundFile(folder / "out.wav", plat::SOUND_WAV, &late),
+                  plat::DECODE_OK);
+        EXPECT_EQ(late.format.channels, linked.format.channels) << name;
+        EXPECT_EQ(late.format.rate, linked.format.rate) << name;
+        EXPECT_EQ(late.pcm, linked.pcm) << name;
     }
 }
 

@@ -3,8 +3,9 @@
 //
 // libsndfile is handed a clean file rebuilt from the two chunks the WAV reader accepted, so it
 // sees exactly the format and the (already clipped) sample data the reader checked, and nothing
-// else of the original file.
+// else of the original file. The library is opened at the first compressed WAV (late_library.h).
 #include "engine/platform/codecs/codec_util.h"
+#include "engine/platform/codecs/late_library.h"
 #include "engine/platform/codecs/resample.h"
 #include "engine/platform/codecs/sound_decode.h"
 
@@ -16,6 +17,25 @@
 namespace plat {
 
 namespace {
+
+struct SndfileCalls {
+    decltype(&::sf_open_virtual) sf_open_virtual;
+    decltype(&::sf_readf_float) sf_readf_float;
+    decltype(&::sf_close) sf_close;
+};
+
+// The library's calls, opened once; null when that failed.
+const SndfileCalls* Sndfile()
+{
+    static SndfileCalls calls;
+    static const bool ready = [] {
+        void* library = OpenLateLibrary(VANTREX_SNDFILE_SONAME, "compressed WAV sounds");
+        return library && LATE_BIND(library, calls, sf_open_virtual) &&
+               LATE_BIND(library, calls, sf_readf_float) &&
+               LATE_BIND(library, calls, sf_close);
+    }();
+    return ready ? &calls : nullptr;
+}
 
 struct MemoryFile {
     const uint8_t* bytes;
@@ -84,11 +104,14 @@ bool ConvertWavData(const uint8_t* format, size_t formatSize, const uint8_t* dat
     *sound = {};
     if (formatSize > 0xFFFF || dataSize > kAudioMaxBytes)
         return false;
+    const SndfileCalls* sf = Sndfile();
+    if (!sf)
+        return false;
     std::vector<uint8_t> file = RebuildWav(format, formatSize, data, dataSize);
     MemoryFile memory = {file.data(), sf_count_t(file.size()), 0};
     SF_VIRTUAL_IO io = {MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
     SF_INFO info = {};
-    SNDFILE* in = sf_open_virtual(&io, SFM_READ, &info, &memory);
+    SNDFILE* in = sf->sf_open_virtual(&io, SFM_READ, &info, &memory);
     if (!in)
         return false;
     const AudioFormat& to = kWavConversionTarget;
@@ -105,7 +128,7 @@ bool ConvertWavData(const uint8_t* format, size_t formatSize, const uint8_t* dat
         std::vector<float> block(size_t(kBlockFrames) * size_t(info.channels));
         sf_count_t got;
         while (mono.size() < size_t(info.frames) &&
-               (got = sf_readf_float(in, block.data(), kBlockFrames)) > 0) {
+               (got = sf->sf_readf_float(in, block.data(), kBlockFrames)) > 0) {
             for (sf_count_t i = 0; i < got && mono.size() < size_t(info.frames); i++) {
                 float sum = 0;
                 for (int c = 0; c < info.channels; c++)
@@ -114,7 +137,7 @@ bool ConvertWavData(const uint8_t* format, size_t formatSize, const uint8_t* dat
             }
         }
     }
-    sf_close(in);
+    sf->sf_close(in);
     if (!ok || mono.empty())
         return false;
 
