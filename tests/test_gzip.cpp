@@ -1,6 +1,6 @@
 // Gzip helpers: which names GzipFile and GunzipFile read, write and delete; memory blocks
-// through temporary files that never outlive the call; damaged, truncated and foreign streams
-// refused without leaving anything behind; the output cap.
+// through temporary files that never outlive the call, unpacked as the file reader unpacks them;
+// damaged, truncated and foreign streams refused without leaving anything behind; the output cap.
 
 #include "engine/internal.h"
 #include "engine/platform/codecs/gzip_stream.h"
@@ -233,6 +233,54 @@ TEST_F(Gzip, DamagedTruncatedAndForeignStreamsGiveNoBlockAndLeaveNoFile)
         EXPECT_EQ(length, 0) << c.what;
         free(block);
         EXPECT_EQ(Names(temp_), before) << c.what;
+    }
+}
+
+// A block unpacks in memory to what zlib's file reader makes of a file holding it: members one
+// after another, whatever follows them that starts no member ignored, every damage refused.
+TEST_F(Gzip, MemoryUnpacksWhatTheFileReaderUnpacks)
+{
+    const Bytes first = GzipStream(Pattern(70000)), second = GzipStream(Pattern(300));
+    auto join = [](std::initializer_list<Bytes> parts) {
+        Bytes joined;
+        for (const Bytes& part : parts)
+            joined.insert(joined.end(), part.begin(), part.end());
+        return joined;
+    };
+    Bytes damagedSecond = second;
+    damagedSecond[second.size() / 2] ^= 0x55;
+    const Bytes text = {'s', 'e', 'a'};
+    struct Case {
+        const char* what;
+        Bytes stream;
+    } cases[] = {
+        {"one member", first},
+        {"two members", join({first, second})},
+        {"an empty member between two", join({first, GzipStream({}), second})},
+        {"one byte after", join({first, {0x1F}})},
+        {"text after", join({first, text})},
+        {"zeros after", join({first, Bytes(100, 0)})},
+        {"the magic and then garbage after", join({first, {0x1F, 0x8B, 9, 9, 9, 9, 9, 9, 9, 9}})},
+        {"a member cut short after", join({first, Bytes(second.begin(), second.end() - 5)})},
+        {"a damaged member after", join({first, damagedSecond})},
+        {"empty", {}},
+        {"one byte", {0x1F}},
+        {"the magic alone", {0x1F, 0x8B}},
+        {"text", text},
+        {"text and then a member", join({text, first})},
+    };
+    for (const Case& c : cases) {
+        WriteFile("block.gz", c.stream);
+        const bool fromFile = vx::GunzipFile("block.gz") == 1;
+        const Bytes fileBytes = fromFile ? ReadFile("block") : Bytes();
+        fs::remove("block");
+        fs::remove("block.gz");
+
+        int length = -1;
+        uint8_t* block = vx::GunzipMemory(c.stream.data(), int(c.stream.size()), &length);
+        EXPECT_EQ(block != nullptr, fromFile) << c.what;
+        EXPECT_EQ(block ? Bytes(block, block + length) : Bytes(), fileBytes) << c.what;
+        free(block);
     }
 }
 

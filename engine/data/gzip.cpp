@@ -1,10 +1,11 @@
-// Gzip helpers: whole files to and from gzip files, and memory blocks to and from gzip streams
-// through temporary files (zlib's gzip interface only works on files).
+// Gzip helpers: whole files to and from gzip files, and memory blocks to and from gzip streams.
 //
-// The memory helpers make their files in the engine's private temporary folder under a unique
-// name "TMP......" (mkstemp) and that name with ".gz" appended, and remove both on every path,
-// failures included. A damaged, truncated or non-gzip stream gives no block, and the output of
-// GunzipMemory is capped, so a hostile stream cannot make it fill the disk or the memory.
+// GzipMemory goes through temporary files, since zlib's gzip writer (whose bytes it gives) only
+// writes files: it makes them in the engine's private temporary folder under a unique name
+// "TMP......" (mkstemp) and that name with ".gz" appended, and removes both on every path,
+// failures included. GunzipMemory unpacks in memory exactly what the gzip file reader would. A
+// damaged, truncated or non-gzip stream gives no block, and the output of GunzipMemory is capped,
+// so a hostile stream cannot make it fill the memory.
 // Depends on the file calls and the gzip copies of the platform layer.
 
 #include "engine/internal.h"
@@ -142,33 +143,6 @@ uint8_t* GzipMemory(const void* bytes, int length, int* outLength)
     return block;
 }
 
-uint8_t* GunzipMemory(const void* bytes, int length, int* outLength)
-{
-    if (outLength) *outLength = 0;
-    if (length < 0 || (!bytes && length > 0)) return nullptr;
-
-    // The empty file made under the unique name keeps the name ours while name.gz is written.
-    std::string name;
-    int fd = MakeTempFile(&name);
-    if (fd < 0) return nullptr;
-    close(fd);
-    std::string packed = name + ".gz";
-    int gz = open(packed.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    bool written = gz >= 0 && WriteAll(gz, bytes, length);
-    if (gz >= 0 && close(gz) != 0) written = false;
-    if (!written || !Gunzip(packed, kGunzipMemoryLimit)) {
-        unlink(packed.c_str());
-        unlink(name.c_str());
-        return nullptr;
-    }
-
-    int size = 0;
-    uint8_t* block = ReadAll(name, kGunzipMemoryLimit, &size);
-    unlink(name.c_str());
-    if (block && outLength) *outLength = size;
-    return block;
-}
-
 // The caller's copy of a block, released with free: the form the memory helpers hand out.
 static uint8_t* HandOut(const std::vector<uint8_t>& bytes, int* outLength)
 {
@@ -178,6 +152,15 @@ static uint8_t* HandOut(const std::vector<uint8_t>& bytes, int* outLength)
     std::copy(bytes.begin(), bytes.end(), block);
     if (outLength) *outLength = int(bytes.size());
     return block;
+}
+
+uint8_t* GunzipMemory(const void* bytes, int length, int* outLength)
+{
+    if (outLength) *outLength = 0;
+    if (length < 0 || (!bytes && length > 0)) return nullptr;
+    std::vector<uint8_t> plain;
+    if (!plat::GunzipMembers(bytes, size_t(length), kGunzipMemoryLimit, &plain)) return nullptr;
+    return HandOut(plain, outLength);
 }
 
 uint8_t* GzipBytes(const void* bytes, int length, int* outLength)

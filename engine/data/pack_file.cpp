@@ -20,10 +20,12 @@
 #include "engine/data/pack_file.h"
 
 #include "engine/data/lzrw3.h"
+#include "engine/platform/codecs/gzip_stream.h"
 #include "engine/platform/platform.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -133,15 +135,11 @@ bool Unpack(int method, std::vector<uint8_t>& stored, uint32_t unpacked,
     if (method == PACK_GZIP) {
         if (stored.size() > size_t(INT_MAX))
             return false;
-        int length = 0;
-        uint8_t* block = GunzipMemory(stored.data(), int(stored.size()), &length);
-        if (!block)
-            return false;
-        bool exact = length >= 0 && uint32_t(length) == unpacked;
-        if (exact)
-            bytes->assign(block, block + length);
-        free(block);
-        return exact;
+        // Unpacked straight into the entry; deflate never gives more than 1032 bytes a byte, so
+        // a lying size cannot make the reservation larger than what the data could give.
+        bytes->reserve(std::min<uint64_t>(unpacked, uint64_t(stored.size()) * 1032));
+        return plat::GunzipMembers(stored.data(), stored.size(), unpacked, bytes) &&
+               bytes->size() == unpacked;
     }
     return false;
 }

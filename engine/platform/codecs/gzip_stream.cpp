@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -89,6 +90,45 @@ bool GunzipCopy(const std::string& from, const std::string& to, uint64_t limit)
     if (!ok)
         unlink(to.c_str());
     return ok;
+}
+
+bool GunzipMembers(const void* bytes, size_t size, size_t limit, std::vector<uint8_t>* out)
+{
+    out->clear();
+    const uint8_t* in = static_cast<const uint8_t*>(bytes);
+    // zlib's reader takes a file for gzip by its first two bytes (copying anything else as it
+    // is, which is no stream here), and after a member looks at the next two the same way.
+    auto memberAt = [&](size_t at) {
+        return size - at >= 2 && in[at] == 0x1F && in[at + 1] == 0x8B;
+    };
+    if (!in || size > UINT_MAX || !memberAt(0))
+        return false;
+    z_stream z{};
+    if (inflateInit2(&z, 15 + 16) != Z_OK)
+        return false;
+    uint8_t block[kBlock];
+    int result = Z_STREAM_END;
+    for (size_t at = 0; result == Z_STREAM_END && memberAt(at); at = size - z.avail_in) {
+        inflateReset(&z);
+        z.next_in = const_cast<Bytef*>(in + at);
+        z.avail_in = uInt(size - at);
+        // Z_BUF_ERROR: the data end before the member does.
+        do {
+            z.next_out = block;
+            z.avail_out = sizeof block;
+            result = inflate(&z, Z_NO_FLUSH);
+            size_t got = sizeof block - z.avail_out;
+            if ((result != Z_OK && result != Z_STREAM_END) || got > limit - out->size()) {
+                result = Z_DATA_ERROR;
+                break;
+            }
+            out->insert(out->end(), block, block + got);
+        } while (result == Z_OK);
+    }
+    inflateEnd(&z);
+    if (result != Z_STREAM_END)
+        out->clear();
+    return result == Z_STREAM_END;
 }
 
 bool GzipBytes(const void* bytes, size_t size, std::vector<uint8_t>* out)
