@@ -4,6 +4,7 @@
 
 #include "engine/platform/platform.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <climits>
 
@@ -29,6 +30,9 @@ void SoundInit();               // The sound registry, and the audio device when
 void SoundShutdown();           // Free every sound and close the audio device
 void SoundUpdate();             // Once a frame: restart looping sounds that ran out
 bool SoundRegistryExists();
+// SoundLoad for a file whose bytes are in memory (a pack entry): the kind is chosen by name as
+// SoundLoad chooses it by the path.
+int SoundLoadBytes(const uint8_t* bytes, size_t size, const char* name);
 
 // Engine lifetime
 void CreateRegistries();        // Fonts, buffers, files, images, named objects, sounds, in that order

@@ -1,7 +1,8 @@
 // Pack files: packs of both versions made by the pack writer and read back by the engine's
 // loaders (names in any letter case, extra backslashes, flat indices), the lazy entry states of
-// the reader, the sound loader's temporary file, and damaged packs (truncated anywhere, counts,
+// the reader, sounds by their bare names, and damaged packs (truncated anywhere, counts,
 // offsets and sizes that lie), which must give 0 from every loader and leave nothing behind.
+#include "engine/audio/sound.h"
 #include "engine/data/pack_file.h"
 #include "engine/data/pack_writer.h"
 #include "engine/platform/codecs/picture.h"
@@ -445,46 +446,45 @@ TEST_F(Packs, APackRewrittenAfterOpeningGivesNoWrongSizedBytes)
 }
 
 //------------------------------------------------------------------------------------------------
-// The sound loader's temporary file
+// Sounds
 //------------------------------------------------------------------------------------------------
 
-TEST_F(Packs, SoundGoesThroughAFileNamedAfterTheAsset)
+TEST_F(Packs, SoundsAreDecodedInMemoryAsAFileOfTheirBareNameWouldBe)
 {
     const Bytes wav = Wav(100);
     vx::OpenPack(Save("sounds.vpf", Build(103, vx::PACK_STORED,
                                           {{"Sound\\foghorn.wav", wav},
                                            {"..\\..\\escape.wav", wav},
-                                           {"Sound\\..", wav}}))
+                                           {"Sound\\..", wav},
+                                           {"Sound\\tune.ogg", wav}}))
                      .c_str());
     // Flat indices, by the sorted whole names: 0 "..\..\escape.wav", 1 "Sound\..",
-    // 2 "Sound\foghorn.wav".
-    const std::string temp = plat::TempFolder();
-    ASSERT_FALSE(temp.empty());
-
-    // A folder in the way of the file the loader writes shows where that file goes: under the
-    // asset's bare name, from the name asked for or (by index) the name stored.
+    // 2 "Sound\foghorn.wav", 3 "Sound\tune.ogg".
+    // Nothing goes through the temporary folder: a folder of the asset's name there is no obstacle.
+    const std::string blocker = plat::TempFolder() + "foghorn.wav";
+    ASSERT_EQ(mkdir(blocker.c_str(), 0700), 0);
     struct Case {
-        const char* blocker;
         int index;              // -1: load by the name below
         const char* name;
+        bool decoded;
     } cases[] = {
-        {"FOGHORN.WAV", -1, "SOUND\\FOGHORN.WAV"},
-        {"foghorn.wav", 2, nullptr},
-        {"escape.wav", -1, "..\\..\\escape.wav"},
-        {"escape.wav", 0, nullptr},
+        {-1, "SOUND\\FOGHORN.WAV", true},
+        {2, nullptr, true},
+        {-1, "..\\..\\escape.wav", true},
+        {0, nullptr, true},
+        // The name chooses the Ogg decoder, which WAV bytes do not satisfy.
+        {-1, "Sound\\tune.ogg", false},
+        {3, nullptr, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.blocker);
-        ASSERT_EQ(mkdir((temp + c.blocker).c_str(), 0700), 0);
-        int blocked = c.index < 0 ? vx::LoadSoundFromPack(c.name) : vx::LoadSoundFromPackIndex(c.index);
-        rmdir((temp + c.blocker).c_str());
-        int loaded = c.index < 0 ? vx::LoadSoundFromPack(c.name) : vx::LoadSoundFromPackIndex(c.index);
-        EXPECT_EQ(blocked, 0);
-        ASSERT_NE(loaded, 0);
-        EXPECT_EQ(vx::SoundPlayResult(loaded), 0);
+        SCOPED_TRACE(c.name ? c.name : std::to_string(c.index));
+        int sound = c.index < 0 ? vx::LoadSoundFromPack(c.name) : vx::LoadSoundFromPackIndex(c.index);
+        ASSERT_NE(sound, 0);
+        EXPECT_EQ(vx::SoundLoaded(sound), c.decoded ? 1 : 0);
+        EXPECT_EQ(vx::SoundPlayResult(sound), c.decoded ? 0 : vx::SOUND_E_FAIL);
     }
-    // Nothing escapes the temporary folder, and a name with no file name in it makes nothing.
-    EXPECT_EQ(access((temp + "../escape.wav").c_str(), F_OK), -1);
+    rmdir(blocker.c_str());
+    // A name with no file name in it makes nothing.
     EXPECT_EQ(vx::LoadSoundFromPack("Sound\\.."), 0);
     EXPECT_EQ(vx::LoadSoundFromPackIndex(1), 0);
 }

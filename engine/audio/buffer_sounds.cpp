@@ -52,12 +52,10 @@ namespace {
 constexpr uint32_t kControls =
     plat::AUDIO_CTRL_FREQUENCY | plat::AUDIO_CTRL_PAN | plat::AUDIO_CTRL_VOLUME;
 
-// Decodes a file into a new buffer; 0 without one. Result tells whether the file was opened.
-int LoadBuffer(const VString& path, plat::SoundCodec codec, plat::DecodeResult* result)
+// A new buffer of what was decoded; 0 without one.
+int MakeBuffer(plat::DecodeResult result, const plat::DecodedSound& sound)
 {
-    plat::DecodedSound sound;
-    *result = plat::DecodeSoundFile(plat::ResolvePath(path.c_str()), codec, &sound);
-    if (*result != plat::DECODE_OK)
+    if (result != plat::DECODE_OK)
         return 0;
     return plat::CreateAudioBuffer(sound.format, kControls, sound.pcm.data(), sound.pcm.size());
 }
@@ -110,6 +108,25 @@ bool BufferIsPlaying(int buffer)
 }  // namespace
 
 //------------------------------------------------------------------------------------------------
+// Loading, for every kind
+//------------------------------------------------------------------------------------------------
+
+int32_t Sound::Load(const VString& path)
+{
+    plat::DecodedSound sound;
+    plat::DecodeResult result =
+        plat::DecodeSoundFile(plat::ResolvePath(path.c_str()), Codec(), &sound);
+    return Take(result, sound);
+}
+
+int32_t Sound::LoadBytes(const uint8_t* bytes, size_t size)
+{
+    plat::DecodedSound sound;
+    plat::DecodeResult result = plat::DecodeSoundBytes(bytes, size, Codec(), &sound);
+    return Take(result, sound);
+}
+
+//------------------------------------------------------------------------------------------------
 // WavSound
 //------------------------------------------------------------------------------------------------
 
@@ -118,11 +135,10 @@ WavSound::~WavSound()
     plat::ReleaseAudioBuffer(buffer);
 }
 
-int32_t WavSound::Load(const VString& path)
+int32_t WavSound::Take(plat::DecodeResult result, const plat::DecodedSound& sound)
 {
     plat::ReleaseAudioBuffer(buffer);
-    plat::DecodeResult result;
-    buffer = LoadBuffer(path, plat::SOUND_WAV, &result);
+    buffer = MakeBuffer(result, sound);
     decoded = result == plat::DECODE_OK;
     return 0;
 }
@@ -153,11 +169,10 @@ OggSound::~OggSound()
     plat::ReleaseAudioBuffer(buffer);
 }
 
-int32_t OggSound::Load(const VString& path)
+int32_t OggSound::Take(plat::DecodeResult result, const plat::DecodedSound& sound)
 {
     plat::ReleaseAudioBuffer(buffer);
-    plat::DecodeResult result;
-    buffer = LoadBuffer(path, plat::SOUND_OGG, &result);
+    buffer = MakeBuffer(result, sound);
     decoded = result == plat::DECODE_OK;
     return decoded ? 1 : 0;
 }

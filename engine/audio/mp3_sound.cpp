@@ -16,16 +16,14 @@ Mp3Sound::~Mp3Sound()
     plat::ReleaseAudioBuffer(buffer);
 }
 
-int32_t Mp3Sound::Load(const VString& path)
+int32_t Mp3Sound::Take(plat::DecodeResult result, const plat::DecodedSound& sound)
 {
     plat::ReleaseAudioBuffer(buffer);
     buffer = 0;
-    fileName = VString();
     state = NOTHING;
     decoded = false;
 
-    plat::DecodedSound sound;
-    switch (plat::DecodeSoundFile(plat::ResolvePath(path.c_str()), plat::SOUND_MP3, &sound)) {
+    switch (result) {
     case plat::DECODE_NO_FILE: return MP3_FILE_NOT_FOUND;
     case plat::DECODE_BAD_DATA: return MP3_UNSUPPORTED_STREAM;
     case plat::DECODE_OK: break;
@@ -35,7 +33,6 @@ int32_t Mp3Sound::Load(const VString& path)
     buffer = plat::CreateAudioBuffer(sound.format, flags, sound.pcm.data(), sound.pcm.size());
     if (!buffer)
         return plat::AudioDeviceOpen() ? SOUND_E_FAIL : MP3_NO_AUDIO_HARDWARE;
-    fileName = path;
     state = STOPPED;
     return 0;
 }

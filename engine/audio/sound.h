@@ -34,7 +34,10 @@ public:
     Sound& operator=(const Sound&) = delete;
     virtual ~Sound() = default;
 
-    virtual int32_t Load(const VString& path) = 0;   // Read the file into the sound
+    // Decode a file, or the bytes of one already in memory, into the sound; what the kind's
+    // load answers.
+    int32_t Load(const VString& path);
+    int32_t LoadBytes(const uint8_t* bytes, size_t size);
     virtual int32_t Play() = 0;
     virtual int32_t Pause() = 0;
     virtual int32_t Rewind() = 0;                     // Back to the start
@@ -48,13 +51,17 @@ public:
     uint8_t looping = 0;   // set by SoundSetLooping, never cleared
     int buffer = 0;        // mixer buffer; 0 until loaded
     bool decoded = false;  // the last Load decoded its file (with or without an audio device)
+
+protected:
+    virtual plat::SoundCodec Codec() const = 0;
+    // What the load does with the decoder's result: the buffer made, the states set.
+    virtual int32_t Take(plat::DecodeResult result, const plat::DecodedSound& sound) = 0;
 };
 
 // Paths containing ".wav", and paths containing none of the three endings.
 class WavSound : public Sound {
 public:
     ~WavSound() override;
-    int32_t Load(const VString& path) override;   // always 0
     int32_t Play() override;
     int32_t Pause() override;
     int32_t Rewind() override;
@@ -66,13 +73,16 @@ public:
     bool IsPaused() override;
 
     uint8_t paused = 0;
+
+protected:
+    plat::SoundCodec Codec() const override { return plat::SOUND_WAV; }
+    int32_t Take(plat::DecodeResult result, const plat::DecodedSound& sound) override;  // always 0
 };
 
 // Paths containing ".ogg". Unlike a WAV sound it loops in its buffer.
 class OggSound : public Sound {
 public:
     ~OggSound() override;
-    int32_t Load(const VString& path) override;   // 1 decoded, 0 the file cannot be opened as Ogg
     int32_t Play() override;
     int32_t Pause() override;
     int32_t Rewind() override;
@@ -84,6 +94,11 @@ public:
     bool IsPaused() override;
 
     uint8_t paused = 0;
+
+protected:
+    plat::SoundCodec Codec() const override { return plat::SOUND_OGG; }
+    // 1 decoded, 0 the file cannot be opened as Ogg
+    int32_t Take(plat::DecodeResult result, const plat::DecodedSound& sound) override;
 };
 
 // Paths containing ".mp3": a media player's states over a decoded buffer. Stop keeps the
@@ -93,7 +108,6 @@ public:
     enum : int32_t { NOTHING = 0, STOPPED = 1, PAUSED = 2, RUNNING = 3 };
 
     ~Mp3Sound() override;
-    int32_t Load(const VString& path) override;   // 0, or why it failed
     int32_t Play() override;
     int32_t Pause() override;
     int32_t Rewind() override;
@@ -104,8 +118,12 @@ public:
     bool IsPlaying() override;
     bool IsPaused() override;
 
-    VString fileName;
     int32_t state = NOTHING;
+
+protected:
+    plat::SoundCodec Codec() const override { return plat::SOUND_MP3; }
+    // 0, or why it failed
+    int32_t Take(plat::DecodeResult result, const plat::DecodedSound& sound) override;
 };
 
 // The kind a path selects: the first of ".wav", ".ogg", ".mp3" it contains, letter case as

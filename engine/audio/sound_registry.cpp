@@ -117,13 +117,9 @@ void SoundUpdate()
 // Calls on handles
 //------------------------------------------------------------------------------------------------
 
-int SoundLoad(const VString& path)
+// Puts a loaded sound into the first free slot (or a new one); its handle.
+static int AddSound(std::unique_ptr<Sound> sound)
 {
-    StartTimer timer(START_SOUNDS);
-    if (!registry)
-        return 0;
-    std::unique_ptr<Sound> sound = MakeSound(SoundKindOfPath(path.c_str()));
-    sound->Load(path);
     std::vector<std::unique_ptr<Sound>>& slots = registry->slots;
     for (size_t i = 0; i < slots.size(); i++)
         if (!slots[i]) {
@@ -132,6 +128,26 @@ int SoundLoad(const VString& path)
         }
     slots.push_back(std::move(sound));
     return int(slots.size());
+}
+
+int SoundLoad(const VString& path)
+{
+    StartTimer timer(START_SOUNDS);
+    if (!registry)
+        return 0;
+    std::unique_ptr<Sound> sound = MakeSound(SoundKindOfPath(path.c_str()));
+    sound->Load(path);
+    return AddSound(std::move(sound));
+}
+
+int SoundLoadBytes(const uint8_t* bytes, size_t size, const char* name)
+{
+    StartTimer timer(START_SOUNDS);
+    if (!registry)
+        return 0;
+    std::unique_ptr<Sound> sound = MakeSound(SoundKindOfPath(name));
+    sound->LoadBytes(bytes, size);
+    return AddSound(std::move(sound));
 }
 
 int SoundLoaded(int handle)

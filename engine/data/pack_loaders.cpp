@@ -5,9 +5,8 @@
 // unloads it again, so no entry's bytes outlive the call. No pack, no such entry or no bytes:
 // the loader makes nothing and returns 0.
 //
-// Sounds load from files, so their bytes go through a file in the engine's private temporary
-// folder, named as the asset's bare file name (folders, and a name of "." or "..", never reach
-// the path), which is deleted as soon as the sound is loaded.
+// Sounds are decoded from the entry's bytes in memory, of the kind a file named as the asset's
+// bare file name would be (an asset whose name ends in a folder, "." or ".." makes no sound).
 //
 // A font entry is text: the face name is what stands before the first space, less its last
 // character (a separator such as the comma of "Arial, 12"), and the size is the number after
@@ -94,21 +93,9 @@ std::string BareFileName(const char* name)
 int MakeSound(int index, const std::string& fileName)
 {
     const uint8_t* data = DataOf(index);
-    VString folder = SpecialFolder("tempdir");
-    if (!data || fileName.empty() || Len(folder) == 0)
+    if (!data || fileName.empty())
         return Done(index, 0);
-    VString path = folder;
-    Append(path, VString(fileName.c_str()));
-    int size = g_pack->EntrySize(index);
-    int file = FileCreate(path);
-    if (!file)
-        return Done(index, 0);
-    FileWriteBytes(data, file, 0, size);
-    FileClose(file);
-    // A short write (a full disk) must not pass as the asset.
-    int sound = FileSize(path) == size ? SoundLoad(path) : 0;
-    FileDelete(path);
-    return Done(index, sound);
+    return Done(index, SoundLoadBytes(data, size_t(g_pack->EntrySize(index)), fileName.c_str()));
 }
 
 int MakeFont(int index)

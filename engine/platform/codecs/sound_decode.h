@@ -36,6 +36,9 @@ enum DecodeResult {
 
 // Reads the file at a POSIX path and decodes it with the given codec.
 DecodeResult DecodeSoundFile(const std::string& path, SoundCodec codec, DecodedSound* sound);
+// The same with the file's bytes already in memory (a pack entry): what the file would give.
+DecodeResult DecodeSoundBytes(const uint8_t* bytes, size_t size, SoundCodec codec,
+                              DecodedSound* sound);
 
 // A RIFF WAVE file: PCM of 8 or 16 bits, 1 or 2 channels, 100 .. 200000 Hz is kept as stored
 // (a data chunk cut short by the end of the file is taken as far as it goes); any other format
