@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <climits>
 
+namespace plat {
+struct Picture;
+}
+
 namespace vx {
 
 // Every float entry point truncates toward zero. Values no int32 holds (and NaN) give INT32_MIN,
@@ -117,6 +121,12 @@ private:
 void NoteEngineEntry(const char* program);
 void NoteFirstFrame();          // At every Flip; only the first one after the entry writes the log
 void NoteProgramEnd();          // Writes the log of a program that ended before showing a frame
+
+// Images made from a picture already decoded, as LoadImageMemory and LoadFramedImageMemory make
+// them from a file's bytes (images.cpp).
+int ImageFromPicture(const plat::Picture& picture);
+int FramedImageFromPicture(const plat::Picture& sheet, int frameWidth, int frameHeight,
+                           int firstFrame, int frameCount);
 
 // Device objects that a lost device takes with it (render targets, fonts)
 void ReleaseTargetImages();

@@ -248,7 +248,7 @@ TEST_F(Packs, LoadersMakeImagesSoundsAndFonts)
             EXPECT_EQ(image->firstFrame, 1);
             EXPECT_EQ(vx::ImageWidth(framed), 8);
         }
-        // A sound that plays was read whole from its temporary file, as a WAV by its name.
+        // A sound that plays was decoded whole from the entry, as a WAV by its name.
         for (int sound : {vx::LoadSoundFromPack("Sound\\Foghorn.wav"),
                           vx::LoadSoundFromPackIndex(IndexOf(version, "Sound\\foghorn.wav"))}) {
             ASSERT_NE(sound, 0);
@@ -443,6 +443,67 @@ TEST_F(Packs, APackRewrittenAfterOpeningGivesNoWrongSizedBytes)
         }
         vx::ClosePack();
     }
+}
+
+// Entries loaded over and over in turn (as a pool of voices loads its sounds) give the bytes the
+// file holds now, whether they were kept from an earlier load or unpacked again.
+TEST_F(Packs, EntriesLoadedAgainGiveWhatTheFileHoldsNow)
+{
+    for (int method : {vx::PACK_GZIP, vx::PACK_LZRW3}) {
+        SCOPED_TRACE(method);
+        std::vector<PackInput> before, after;
+        for (int i = 0; i < 6; i++) {
+            const std::string name = std::string(1, char('a' + i)) + ".txt";
+            before.push_back({name, Of(std::string(3000, char('A' + i)))});
+            after.push_back({name, Of(std::string(3000, char('a' + i)))});
+        }
+        const std::string path = Save("again.vpf", Build(210, method, before));
+        vx::OpenPack(path.c_str());
+        for (int i : {0, 1, 2, 0, 1, 2, 3, 4, 5, 0, 5, 4, 3, 2, 1, 0})
+            EXPECT_EQ(BufferBytes(vx::LoadBufferFromPack(before[size_t(i)].name.c_str())),
+                      before[size_t(i)].bytes) << i;
+        // The same sizes, stored the same way, but other data.
+        Save("again.vpf", Build(210, method, after));
+        for (int i : {0, 1, 2, 3, 4, 5, 0})
+            EXPECT_EQ(BufferBytes(vx::LoadBufferFromPack(after[size_t(i)].name.c_str())),
+                      after[size_t(i)].bytes) << i;
+        vx::ClosePack();
+    }
+}
+
+// A picture loaded several times over, whole or in frames, in turn with others: each image shows
+// what the entry holds at the time, the file rewritten in between included.
+TEST_F(Packs, PicturesLoadedAgainShowWhatTheFileHoldsNow)
+{
+    auto solid = [](uint32_t argb) {
+        std::vector<uint32_t> pixels(8 * 4, argb);
+        Bytes file;
+        EXPECT_TRUE(plat::EncodePicture(plat::PICTURE_PNG, pixels.data(), 8, 4, 8 * 4, &file));
+        return file;
+    };
+    const uint32_t red = 0xFFFF0000, green = 0xFF00FF00, blue = 0xFF0000FF;
+    ASSERT_EQ(solid(red).size(), solid(blue).size());
+    const std::string path =
+        Save("pictures.vpf", Build(210, vx::PACK_STORED, {{"a.png", solid(red)}, {"b.png", solid(green)}}));
+    vx::OpenPack(path.c_str());
+    struct Load {
+        const char* name;
+        bool framed;
+        uint32_t colour;
+    };
+    auto check = [](const Load& load) {
+        int image = load.framed ? vx::LoadFramedImageFromPack(load.name, 4, 4, 0, 2)
+                                : vx::LoadImageFromPack(load.name);
+        ASSERT_NE(image, 0) << load.name;
+        EXPECT_EQ(vx::ReadPixel(3, 3, vx::SelectImageFrame(image, load.framed ? 1 : 0)), load.colour)
+            << load.name << (load.framed ? " framed" : "");
+    };
+    for (const Load& load : {Load{"a.png", false, red}, Load{"a.png", true, red},
+                             Load{"b.png", false, green}, Load{"a.png", false, red}})
+        check(load);
+    Save("pictures.vpf", Build(210, vx::PACK_STORED, {{"a.png", solid(blue)}, {"b.png", solid(green)}}));
+    check({"a.png", true, blue});
+    check({"a.png", false, blue});
 }
 
 //------------------------------------------------------------------------------------------------

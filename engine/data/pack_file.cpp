@@ -206,6 +206,7 @@ void PackFile::Clear()
     path.clear();
     entries.clear();
     folders.clear();
+    recent.clear();
 }
 
 void PackFile::Open(const VString& packPath)
@@ -360,9 +361,34 @@ void PackFile::Load210(int index)
     std::vector<uint8_t> stored;
     if (!reader.Read(uint64_t(record.offset) + PACK210_BLOCK_HEADER, storedSize, &stored))
         return;
+    const bool packed = head[8] == PACK_GZIP || head[8] == PACK_LZRW3;
+    for (Unpacked& known : recent) {
+        if (known.index == index && known.kept && known.stored == stored) {
+            entry.bytes.swap(known.bytes);
+            known.kept = false;
+            entry.loaded = true;
+            return;
+        }
+    }
     entry.loaded = Unpack(head[8], stored, unpacked, &entry.bytes);
-    if (!entry.loaded)
+    if (!entry.loaded) {
         std::vector<uint8_t>().swap(entry.bytes);
+        return;
+    }
+    if (!packed)
+        return;
+    // Its stored data are kept from now, its bytes once it is unloaded.
+    for (size_t i = 0; i < recent.size(); i++) {
+        if (recent[i].index == index) {
+            recent.erase(recent.begin() + long(i));
+            break;
+        }
+    }
+    if (recent.size() == kRecentEntries)
+        recent.erase(recent.begin());
+    recent.push_back(Unpacked());
+    recent.back().index = index;
+    recent.back().stored = std::move(stored);
 }
 
 int PackFile::LoadEntry(int index)
@@ -480,8 +506,21 @@ void PackFile::UnloadEntry(int index)
         return;
     int first = index == AllEntries ? 0 : index;
     int last = index == AllEntries ? EntryCount() - 1 : index;
+    if (index == AllEntries)
+        recent.clear();
     for (int i = first; i <= last; i++) {
         PackEntry& entry = entries[size_t(i)];
+        for (size_t k = 0; k < recent.size() && entry.loaded; k++) {
+            if (recent[k].index != i)
+                continue;
+            // Kept as the most recent.
+            Unpacked known = std::move(recent[k]);
+            recent.erase(recent.begin() + long(k));
+            known.bytes.swap(entry.bytes);
+            known.kept = true;
+            recent.push_back(std::move(known));
+            break;
+        }
         FreeBytes(entry);
         // 1.03 names and sizes live only while loaded; unloading every entry of a 2.10 pack
         // drops the names too (the tree keeps its own for finding).

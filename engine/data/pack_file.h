@@ -107,6 +107,19 @@ private:
     std::string path;                               // the file as resolved; empty: no pack held
     std::vector<PackEntry> entries;
     std::vector<std::unique_ptr<PackFolder>> folders;   // every 2.10 folder; the root first
+
+    // The 2.10 entries unpacked last (gzip or LZRW3), their bytes kept once they are unloaded: a
+    // load of one of them whose stored data are still the same takes the bytes again instead of
+    // unpacking anew, since games load some assets several times over (Marivole a voice pool of
+    // three sounds in turn). The most recent last; kRecentEntries at most.
+    static constexpr size_t kRecentEntries = 4;
+    struct Unpacked {
+        int index = -1;
+        std::vector<uint8_t> stored;
+        bool kept = false;          // bytes holds the unloaded entry
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Unpacked> recent;
 };
 
 // The pack the engine holds open (OpenPack), null when none. For the engine's other pack loaders.

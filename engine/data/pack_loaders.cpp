@@ -13,15 +13,25 @@
 // the space. Text without a space names no font.
 #include "engine/data/pack_file.h"
 #include "engine/internal.h"
+#include "engine/platform/codecs/picture.h"
 #include "engine/vantrex.h"
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace vx {
 
 namespace {
 
 PackFile* g_pack = nullptr;
+
+struct LastPicture {
+    std::vector<uint8_t> bytes;     // the entry's bytes; empty: none held
+    bool decoded = false;
+    plat::Picture picture;
+};
+LastPicture g_lastPicture;
 
 int FindIndex(const VString& name)
 {
@@ -62,19 +72,41 @@ int MakeBuffer(int index)
     return Done(index, handle);
 }
 
+// The picture of an entry's bytes, null when they do not decode. Games load some pictures several
+// times over (an image for each bonus symbol, for each cloud), and the same bytes always give the
+// same pixels, so the last picture stays with the bytes it came from until another is decoded or
+// the pack is closed: never more than one held.
+const plat::Picture* DecodeEntry(const uint8_t* data, int size)
+{
+    if (size <= 0)
+        return nullptr;
+    if (!g_lastPicture.bytes.empty() && g_lastPicture.bytes.size() == size_t(size) &&
+        memcmp(g_lastPicture.bytes.data(), data, size_t(size)) == 0)
+        return g_lastPicture.decoded ? &g_lastPicture.picture : nullptr;
+    g_lastPicture = LastPicture();
+    g_lastPicture.decoded = plat::DecodePicture(data, size_t(size), &g_lastPicture.picture);
+    g_lastPicture.bytes.assign(data, data + size);
+    return g_lastPicture.decoded ? &g_lastPicture.picture : nullptr;
+}
+
 int MakeImage(int index)
 {
+    StartTimer timer(START_PICTURES);
     const uint8_t* data = DataOf(index);
-    return Done(index, data ? LoadImageMemory(data, g_pack->EntrySize(index)) : 0);
+    const plat::Picture* picture = data ? DecodeEntry(data, g_pack->EntrySize(index)) : nullptr;
+    return Done(index, picture ? ImageFromPicture(*picture) : 0);
 }
 
 int MakeFramedImage(int index, int frameWidth, int frameHeight, int firstFrame, int frameCount)
 {
+    StartTimer timer(START_PICTURES);
     const uint8_t* data = DataOf(index);
-    if (!data)
+    if (!data || frameWidth <= 0 || frameHeight <= 0 || frameCount <= 0)
         return Done(index, 0);
-    return Done(index, LoadFramedImageMemory(data, g_pack->EntrySize(index), frameWidth,
-                                             frameHeight, firstFrame, frameCount));
+    const plat::Picture* sheet = DecodeEntry(data, g_pack->EntrySize(index));
+    return Done(index, sheet ? FramedImageFromPicture(*sheet, frameWidth, frameHeight, firstFrame,
+                                                      frameCount)
+                             : 0);
 }
 
 // The last part of a name that may hold folders ("Sound\foghorn.wav" gives "foghorn.wav");
@@ -130,6 +162,7 @@ void OpenPack(const VString& path)
 
 void ClosePack()
 {
+    g_lastPicture = LastPicture();
     if (!g_pack)
         return;
     g_pack->UnloadEntry(AllEntries);

@@ -110,12 +110,8 @@ static bool ReadPictureFile(const VString& path, std::vector<uint8_t>* bytes)
     return plat::ReadWholeFile(plat::ResolvePath(path.c_str()), bytes, maxBytes);
 }
 
-int LoadImageMemory(const void* bytes, int size)
+int ImageFromPicture(const plat::Picture& picture)
 {
-    StartTimer timer(START_PICTURES);
-    plat::Picture picture;
-    if (!bytes || size <= 0 || !plat::DecodePicture(bytes, size_t(size), &picture))
-        return 0;
     plat::Texture* texture = CreateImageTexture(picture.width, picture.height);
     if (!texture)
         return 0;
@@ -129,6 +125,15 @@ int LoadImageMemory(const void* bytes, int size)
     return AddImage(image);
 }
 
+int LoadImageMemory(const void* bytes, int size)
+{
+    StartTimer timer(START_PICTURES);
+    plat::Picture picture;
+    if (!bytes || size <= 0 || !plat::DecodePicture(bytes, size_t(size), &picture))
+        return 0;
+    return ImageFromPicture(picture);
+}
+
 int LoadImageFile(const VString& path)
 {
     std::vector<uint8_t> bytes;
@@ -137,13 +142,10 @@ int LoadImageFile(const VString& path)
     return LoadImageMemory(bytes.data(), int(bytes.size()));
 }
 
-int LoadFramedImageMemory(const void* bytes, int size, int frameWidth, int frameHeight,
-                          int firstFrame, int frameCount)
+int FramedImageFromPicture(const plat::Picture& sheet, int frameWidth, int frameHeight,
+                           int firstFrame, int frameCount)
 {
-    StartTimer timer(START_PICTURES);
-    plat::Picture sheet;
-    if (!bytes || size <= 0 || frameWidth <= 0 || frameHeight <= 0 || frameCount <= 0 ||
-        !plat::DecodePicture(bytes, size_t(size), &sheet))
+    if (frameWidth <= 0 || frameHeight <= 0 || frameCount <= 0)
         return 0;
     // Cells run left to right, then row by row. A sheet narrower than one frame still holds
     // one cell per row; cells the sheet does not reach stay transparent.
@@ -167,6 +169,17 @@ int LoadFramedImageMemory(const void* bytes, int size, int frameWidth, int frame
     image->height = image->frameHeight = float(frameHeight);
     PlaceHotspot(image);
     return AddImage(image);
+}
+
+int LoadFramedImageMemory(const void* bytes, int size, int frameWidth, int frameHeight,
+                          int firstFrame, int frameCount)
+{
+    StartTimer timer(START_PICTURES);
+    plat::Picture sheet;
+    if (!bytes || size <= 0 || frameWidth <= 0 || frameHeight <= 0 || frameCount <= 0 ||
+        !plat::DecodePicture(bytes, size_t(size), &sheet))
+        return 0;
+    return FramedImageFromPicture(sheet, frameWidth, frameHeight, firstFrame, frameCount);
 }
 
 int LoadFramedImageFile(const VString& path, int frameWidth, int frameHeight, int firstFrame,
