@@ -5,6 +5,7 @@
 #include "engine/platform/device/device_internal.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -45,7 +46,8 @@ void FillRow(uint32_t* row, int32_t count, uint32_t value)
 bool AllocatePixels(Surface* s, uint32_t width, uint32_t height)
 {
     const uint32_t pitch = (width + kRowAlignPixels - 1) / kRowAlignPixels * kRowAlignPixels;
-    uint32_t* pixels = new (std::nothrow) uint32_t[size_t(pitch) * height]();
+    // calloc: memory the system hands out fresh is zero already and is not written twice.
+    uint32_t* pixels = static_cast<uint32_t*>(calloc(size_t(pitch) * height, sizeof(uint32_t)));
     if (!pixels)
         return false;
     s->pixels = pixels;
@@ -58,7 +60,7 @@ bool AllocatePixels(Surface* s, uint32_t width, uint32_t height)
 
 void FreePixels(Surface* s)
 {
-    delete[] s->pixels;
+    free(s->pixels);
     s->pixels = nullptr;
 }
 
