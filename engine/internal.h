@@ -7,12 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <climits>
+#include <memory>
 
 namespace plat {
 struct Picture;
 }
 
 namespace vx {
+
+struct PendingPicture;
 
 // Every float entry point truncates toward zero. Values no int32 holds (and NaN) give INT32_MIN,
 // what the x86 conversion gives, instead of undefined behaviour.
@@ -127,6 +130,13 @@ void NoteProgramEnd();          // Writes the log of a program that ended before
 int ImageFromPicture(const plat::Picture& picture);
 int FramedImageFromPicture(const plat::Picture& sheet, int frameWidth, int frameHeight,
                            int firstFrame, int frameCount);
+// An image whose frames wait for a picture that is not decoded yet (pending_pictures.cpp; see
+// DeferPictureDecoding). Its frames come when it is first used, or at a Flip.
+int WaitingImage(const std::shared_ptr<PendingPicture>& picture, int frameWidth, int frameHeight,
+                 int firstFrame, int frameCount);
+bool PictureDecodingDeferred();
+void DecodeOneWaitingImage();   // The image waiting longest gets its frames
+void EndPictureDecoding();      // The registry is gone: nothing waits, decoding is no longer deferred
 
 // Device objects that a lost device takes with it (render targets, fonts)
 void ReleaseTargetImages();

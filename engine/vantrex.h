@@ -180,12 +180,15 @@ int LoadImageFromPack(const VString& name);     // An image from an entry
 int LoadImageFromPackIndex(int index);
 int LoadFramedImageFromPack(const VString& name, int frameWidth, int frameHeight, int firstFrame, int frameCount);
 int LoadFramedImageFromPackIndex(int index, int frameWidth, int frameHeight, int firstFrame, int frameCount);
-int LoadSoundFromPack(const VString& name);     // A sound from an entry (through a temporary file)
+int LoadSoundFromPack(const VString& name);     // A sound from an entry (decoded from memory)
 int LoadSoundFromPackIndex(int index);
 int LoadFontFromPack(const VString& name);      // A font named by an entry's text (face and size)
 int LoadFontFromPackIndex(int index);
 int LoadAnimationFromPack(const VString& name); // An animation from an entry (through a temporary file, deleted with it)
 int LoadAnimationFromPackIndex(int index);      // The same by flat index (the file stays until shutdown)
+// With flag set, a PNG entry's image is made from the file's header (0 when that does not read)
+// and decoded at its first use, or at a Flip; ImageLoaded tells whether its pixels decoded.
+void DeferPictureDecoding(int flag);
 
 //------------------------------------------------------------------------------------------------
 // The data-file transform (enciphering with a key string) and gzip helpers
@@ -276,6 +279,7 @@ int LoadFramedImageMemory(const void* bytes, int size, int frameWidth, int frame
 int CreateBlankImage(int width, int height, int frameCount);  // Image of empty frames
 int CopyImage(int handle);                      // Duplicate an image with its own textures
 void FreeImage(int handle);                     // Release an image; its handle is reused
+int ImageLoaded(int handle);                    // 1 when an image with its pixels (a deferred one is decoded now), else 0
 int ImageWidth(int handle);                     // Draw width, truncated
 int ImageHeight(int handle);                    // Draw height, truncated
 void ResizeImage(int handle, int width, int height);      // Draw size (the overlap test follows it)

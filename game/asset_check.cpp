@@ -1,6 +1,8 @@
 // Every picture, sound and font the game loads must be there: a game played with the ball's
 // picture missing is lost at once and resets the save. What did not load is collected while the
-// assets load, and the start ends on the engine's fatal-error path before any file is written.
+// assets load, and the start ends on the engine's fatal-error path before any file is written. A
+// picture whose header reads may be decoded after the first frame is shown: one that then does
+// not decode ends the start the same way, before the menu.
 #include "game/game_state.h"
 
 #include <algorithm>
@@ -13,6 +15,13 @@ using namespace vx;
 static std::vector<std::string> entries;        // every pack entry asked for, once each
 static std::vector<std::string> missingEntries;
 static std::vector<std::string> missingFonts;
+
+// The images made from pictures whose decoding may still wait, with their entries.
+struct PictureAsset {
+    int image;
+    std::string entry;
+};
+static std::vector<PictureAsset> pictures;
 
 static void Note(std::vector<std::string>& names, const char* name)
 {
@@ -33,6 +42,22 @@ void RequireAsset(int handle, const char* entry)
     Note(entries, entry);
     if (handle == 0)
         Note(missingEntries, entry);
+}
+
+void RequirePicture(int image, const char* entry)
+{
+    RequireAsset(image, entry);
+    if (image)
+        pictures.push_back({image, entry});
+}
+
+void EndIfPicturesMissing(const char* pack)
+{
+    for (const PictureAsset& picture : pictures)
+        if (!ImageLoaded(picture.image))
+            Note(missingEntries, picture.entry.c_str());
+    pictures.clear();
+    EndIfAssetsMissing(pack);
 }
 
 void RequireFont(int handle, const char* face)

@@ -21,10 +21,14 @@ void GameMain()
     KeepGameOnSuddenEnd();
     // The engine's calendar: a headless run has a fixed one and so the same seed every time.
     SeedRnd(CalendarSeconds());
-    LoadAssets();
+    // The intro's logo is on screen before the other pictures are decoded: they are decoded as
+    // the intro's frames go by, and what is left of them when it ends.
+    DeferPictureDecoding(1);
+    StartLoadingAssets();
     ApplySoundSettings();
     SelectFont(game.gameFont);
     Intro();
+    FinishLoadingAssets();
     FrontEnd();
     WriteHighscores();
     ClosingScreen();

@@ -271,6 +271,11 @@ void PlayEffects(Effect* table, int count, int frames);  // draw and advance; an
 
 void SetPlayfield();                    // W, H and brickAreaHeight from the current mode
 void LoadAssets();                      // every asset of the game, once, from the pack
+// LoadAssets in two steps, so the first frame can come between them: the first leaves the images'
+// pictures to be decoded when first used, the second decodes those still waiting, ends the start
+// if one does not decode, and then writes the files a start makes.
+void StartLoadingAssets();
+void FinishLoadingAssets();
 void TintEvening(int image);            // a random warm tint: three draws, blue, green, red
 
 //------------------------------------------------------------------------------------------------
@@ -378,8 +383,10 @@ bool ReadHighscores();                  // false: no highscore file, the empty t
 void RemoveStaleSaveTemporaries();
 void RemoveStaleReplayTemporaries();
 void RequireAsset(int handle, const char* entry);   // notes a pack entry that did not load (0)
+void RequirePicture(int image, const char* entry);  // the same for an image, kept for the check below
 void RequireFont(int handle, const char* face);
 void EndIfAssetsMissing(const char* pack);          // a fatal error naming what did not load
+void EndIfPicturesMissing(const char* pack);        // the same once every required image is decoded
 void WriteHighscores();
 void WriteSave(int32_t level, int32_t lives, uint32_t score, uint32_t nextLife);
 void SaveLeftGame(int32_t level);       // the game left at level as Escape leaves it

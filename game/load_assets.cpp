@@ -16,14 +16,14 @@ void SetPlayfield()
 static int Picture(const char* name)
 {
     int image = LoadImageFromPack(name);
-    RequireAsset(image, name);
+    RequirePicture(image, name);
     return image;
 }
 
 static int Strip(const char* name, int frameWidth, int frameHeight, int frames)
 {
     int image = LoadFramedImageFromPack(name, frameWidth, frameHeight, 0, frames);
-    RequireAsset(image, name);
+    RequirePicture(image, name);
     return image;
 }
 
@@ -220,15 +220,17 @@ static void LoadImages()
     game.engineLogoImage = LoadCentred("vantrex.png", 512, 128);
 }
 
+static const char Pack[] = "data\\MV.VPF";
+static bool levelsFound, tableFound;
+
 // Nothing is written until every asset is known to be there: a missing level or highscore file
 // is made only after that.
-void LoadAssets()
+void StartLoadingAssets()
 {
-    static const char Pack[] = "data\\MV.VPF";
     OpenPack(DataPath(Pack).c_str());
-    bool levelsFound = ReadLevels();
-    RequireAsset(game.brickImage, "brick.png");
-    bool tableFound = ReadHighscores();
+    levelsFound = ReadLevels();
+    RequirePicture(game.brickImage, "brick.png");
+    tableFound = ReadHighscores();
     RemoveStaleSaveTemporaries();
     RemoveStaleReplayTemporaries();
     game.highscoreFont = LoadFont("smalle.fon", 30, 0, 0);
@@ -239,8 +241,22 @@ void LoadAssets()
     LoadImages();
     ClosePack();
     EndIfAssetsMissing(Pack);
+}
+
+void FinishLoadingAssets()
+{
+    // A program closed before its pictures were needed plays nothing with them.
+    if (!CloseRequested())
+        EndIfPicturesMissing(Pack);
+    DeferPictureDecoding(0);
     if (!levelsFound && MayWriteDataFolder())
         SaveLevels();
     if (!tableFound)
         WriteHighscores();
+}
+
+void LoadAssets()
+{
+    StartLoadingAssets();
+    FinishLoadingAssets();
 }

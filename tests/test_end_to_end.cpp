@@ -885,8 +885,8 @@ Bytes Noise(size_t count)
     return bytes;
 }
 
-// The built pack again, with the named entries' bytes replaced by bytes no loader can use.
-Bytes PackWithBrokenEntries(const std::vector<std::string>& broken)
+// The built pack again, with the named entries' bytes changed.
+Bytes PackWithEntriesChanged(const std::vector<std::string>& changed, Bytes (*change)(const Bytes&))
 {
     vx::PackFile pack;
     pack.Open((GameFolder / "data" / "MV.VPF").c_str());
@@ -897,8 +897,8 @@ Bytes PackWithBrokenEntries(const std::vector<std::string>& broken)
             continue;
         const uint8_t* data = pack.EntryData(i);
         Bytes bytes(data, data + pack.EntrySize(i));
-        if (std::find(broken.begin(), broken.end(), info.path) != broken.end())
-            bytes = Noise(64);
+        if (std::find(changed.begin(), changed.end(), info.path) != changed.end())
+            bytes = change(bytes);
         inputs.push_back({info.path, bytes});
     }
     EXPECT_GT(inputs.size(), 40u) << "the built pack did not read back";
@@ -906,6 +906,24 @@ Bytes PackWithBrokenEntries(const std::vector<std::string>& broken)
     std::string error;
     EXPECT_TRUE(vx::BuildPack(pack.Version(), vx::PACK_STORED, inputs, &made, &error)) << error;
     return made;
+}
+
+// The named entries' bytes replaced by bytes no loader can use.
+Bytes PackWithBrokenEntries(const std::vector<std::string>& broken)
+{
+    return PackWithEntriesChanged(broken, [](const Bytes&) { return Noise(64); });
+}
+
+// The named pictures' image data damaged in the middle, their headers whole: the damage shows
+// only when they are decoded.
+Bytes PackWithDamagedPictures(const std::vector<std::string>& damaged)
+{
+    return PackWithEntriesChanged(damaged, [](const Bytes& png) {
+        Bytes bytes = png;
+        for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 16; i++)
+            bytes[i] ^= 0x5A;
+        return bytes;
+    });
 }
 
 // What a damaged file is, in the place of the level file or the pack.
@@ -1024,7 +1042,11 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"Folder", DamagedCase::Folder, nullptr, PackSaid},
                       DamagedCase{"BrokenEntries", DamagedCase::Content,
                                   [] { return PackWithBrokenEntries({"modulo.png", "Sound\\splash.wav"}); },
-                                  "Could not load from data\\MV.VPF: Sound\\splash.wav, modulo.png."}),
+                                  "Could not load from data\\MV.VPF: Sound\\splash.wav, modulo.png."},
+                      // Found once the first frame is shown, still before anything is written.
+                      DamagedCase{"DamagedPictures", DamagedCase::Content,
+                                  [] { return PackWithDamagedPictures({"fog.png", "modulo.png"}); },
+                                  "Could not load from data\\MV.VPF: modulo.png, fog.png."}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.what); });
 
 // A FIFO where the game keeps a file is no file at all: the start never waits on it. The level
@@ -1071,8 +1093,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FifoCase{"Pack", "data/MV.VPF", 1, false}),
     [](const ::testing::TestParamInfo<FifoCase>& info) { return std::string(info.param.what); });
 
-// A run killed while it plays leaves its private temporary folder behind, and runs killed while
-// writing leave new files beside the player's files. The next start removes them, and only
+// A run killed while it plays leaves its private temporary folder behind, when it had made one,
+// and runs killed while writing leave new files beside the player's files. The next start removes them, and only
 // them: names that merely look alike stay, and so does the folder of a game still running (here
 // the test itself).
 TEST_F(EndToEnd, AStartRemovesWhatKilledRunsLeft)
@@ -1098,9 +1120,11 @@ TEST_F(EndToEnd, AStartRemovesWhatKilledRunsLeft)
     std::set<std::string> left;
     for (const auto& entry : fs::directory_iterator(tmpdir))
         left.insert(entry.path().filename().string());
-    const std::string killedFolder = "vantrex-" + std::to_string(child) + "-";
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left.begin()->substr(0, killedFolder.size()), killedFolder);
+    EXPECT_EQ(left, std::set<std::string>()) << "a game that never needed its temporary folder made one";
+    // What the killed run leaves when it had made its folder (an animation from the pack, say).
+    const fs::path killedFolder = tmpdir / ("vantrex-" + std::to_string(child) + "-K1lL3d");
+    fs::create_directory(killedFolder);
+    WriteFile(killedFolder / "VTXa1b2c3", Noise(100));
     fs::remove(folder / "MVSHOT0000.JPG");
 
     const std::vector<fs::path> stale = {
@@ -1150,6 +1174,7 @@ TEST_F(EndToEnd, AStartRemovesWhatKilledRunsLeft)
     for (const auto& entry : fs::directory_iterator(tmpdir))
         left.insert(entry.path().filename().string());
     EXPECT_EQ(left.size(), 4u) << "the killed run's folder is still there, or the next run left its own";
+    EXPECT_FALSE(fs::exists(killedFolder));
     EXPECT_EQ(StoredTable(), HarbourTable);
     EXPECT_EQ(SaveFile(), Save(4, 2, 5003, 30000));
 }

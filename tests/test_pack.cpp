@@ -506,6 +506,74 @@ TEST_F(Packs, PicturesLoadedAgainShowWhatTheFileHoldsNow)
     check({"a.png", false, blue});
 }
 
+// The texels of every frame of an image, as ReadPixel gives them.
+std::vector<uint32_t> Texels(int image, int frames, int width, int height)
+{
+    std::vector<uint32_t> texels;
+    for (int f = 0; f < frames; f++)
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+                texels.push_back(vx::ReadPixel(x, y, vx::SelectImageFrame(image, f)));
+    return texels;
+}
+
+bool Waiting(int image)
+{
+    return vx::images.items.at(size_t(image) - 1)->pending != nullptr;
+}
+
+// With decoding deferred, a PNG entry's image has its sizes from the header at once and its
+// pixels when first used, or at a Flip (the one waiting longest): the same pixels an image decoded
+// at once has. An entry whose header does not read makes nothing at once; one whose image data do
+// not decode makes an image without pixels, which ImageLoaded tells.
+TEST_F(Packs, DeferredPicturesWaitForTheirFirstUse)
+{
+    const Bytes sheet = Png(16, 16);
+    Bytes damaged = sheet;
+    for (size_t i = damaged.size() / 2; i < damaged.size() / 2 + 16; i++)
+        damaged[i] ^= 0x5A;
+    vx::OpenPack(Save("deferred.vpf", Build(210, vx::PACK_SMALLEST,
+                                            {{"sheet.png", sheet},
+                                             {"damaged.png", damaged},
+                                             {"noise.png", Bytes(64, 'x')}}))
+                     .c_str());
+    const int atOnce = vx::LoadFramedImageFromPack("sheet.png", 8, 8, 0, 4);
+    EXPECT_EQ(vx::LoadImageFromPack("damaged.png"), 0) << "decoded at once, it fails at once";
+
+    vx::DeferPictureDecoding(1);
+    const int framed = vx::LoadFramedImageFromPack("sheet.png", 8, 8, 0, 4);
+    const int whole = vx::LoadImageFromPack("sheet.png");
+    const int broken = vx::LoadImageFromPack("damaged.png");
+    const int freed = vx::LoadImageFromPack("sheet.png");
+    EXPECT_EQ(vx::LoadImageFromPack("noise.png"), 0);
+    vx::ClosePack();
+    ASSERT_NE(framed, 0);
+    ASSERT_NE(whole, 0);
+    ASSERT_NE(broken, 0);
+    ASSERT_NE(freed, 0);
+    EXPECT_EQ(vx::ImageWidth(framed), 8);
+    EXPECT_EQ(vx::ImageHeight(whole), 16);
+    vx::ResizeImage(whole, 32, 32);
+    vx::CentreImageHotspot(whole);
+    EXPECT_TRUE(Waiting(framed) && Waiting(whole) && Waiting(broken) && Waiting(freed));
+    vx::FreeImage(freed);
+
+    vx::OpenScene();
+    vx::Flip();
+    EXPECT_FALSE(Waiting(framed)) << "the image waiting longest gets its frames at a Flip";
+    EXPECT_TRUE(Waiting(whole));
+    EXPECT_EQ(Texels(framed, 4, 8, 8), Texels(atOnce, 4, 8, 8));
+    EXPECT_EQ(vx::ImageHotspotX(whole), 16);
+    EXPECT_EQ(vx::ReadPixel(15, 15, vx::SelectImageFrame(whole, 0)),
+              vx::ReadPixel(7, 7, vx::SelectImageFrame(atOnce, 3)));
+    EXPECT_FALSE(Waiting(whole)) << "read, so decoded";
+    EXPECT_EQ(vx::ImageLoaded(whole), 1);
+    EXPECT_EQ(vx::ImageLoaded(broken), 0);
+    EXPECT_TRUE(vx::ImageOf(broken)->frames.empty());
+    vx::DrawImage(broken, 10, 10, 0);
+    vx::DeferPictureDecoding(0);
+}
+
 //------------------------------------------------------------------------------------------------
 // Sounds
 //------------------------------------------------------------------------------------------------

@@ -23,6 +23,8 @@ int RunProgram(int argc, char** argv, void (*gameMain)())
     FlushKeys();
     ActiveFlag() = 1;
     plat::WatchStopSignals();
+    // A program may never need its temporary folder, but what killed ones left still goes.
+    plat::RemoveStaleTempFolders();
 
     if (gameMain)
         gameMain();

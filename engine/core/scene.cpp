@@ -38,6 +38,7 @@ int Flip()
     int result = plat::Present(device);
     sceneOpen = false;
     NoteFirstFrame();
+    DecodeOneWaitingImage();
     return result;
 }
 

@@ -12,6 +12,7 @@
 // character (a separator such as the comma of "Arial, 12"), and the size is the number after
 // the space. Text without a space names no font.
 #include "engine/data/pack_file.h"
+#include "engine/graphics/image.h"
 #include "engine/internal.h"
 #include "engine/platform/codecs/picture.h"
 #include "engine/vantrex.h"
@@ -27,9 +28,8 @@ namespace {
 PackFile* g_pack = nullptr;
 
 struct LastPicture {
-    std::vector<uint8_t> bytes;     // the entry's bytes; empty: none held
-    bool decoded = false;
-    plat::Picture picture;
+    std::vector<uint8_t> bytes;                 // the entry's bytes
+    std::shared_ptr<PendingPicture> picture;    // null: none held
 };
 LastPicture g_lastPicture;
 
@@ -72,41 +72,54 @@ int MakeBuffer(int index)
     return Done(index, handle);
 }
 
-// The picture of an entry's bytes, null when they do not decode. Games load some pictures several
-// times over (an image for each bonus symbol, for each cloud), and the same bytes always give the
-// same pixels, so the last picture stays with the bytes it came from until another is decoded or
-// the pack is closed: never more than one held.
-const plat::Picture* DecodeEntry(const uint8_t* data, int size)
+// The picture of a PNG entry's bytes, decoded when an image made from it first needs it. Games
+// load some pictures several times over (an image for each bonus symbol, for each cloud), and
+// the same bytes always give the same pixels, so the last one stays with the bytes it came from
+// until another comes or the pack is closed, and the images made from it share one decoding.
+std::shared_ptr<PendingPicture> PictureOf(const uint8_t* data, int size)
 {
-    if (size <= 0)
-        return nullptr;
-    if (!g_lastPicture.bytes.empty() && g_lastPicture.bytes.size() == size_t(size) &&
+    if (g_lastPicture.picture && g_lastPicture.bytes.size() == size_t(size) &&
         memcmp(g_lastPicture.bytes.data(), data, size_t(size)) == 0)
-        return g_lastPicture.decoded ? &g_lastPicture.picture : nullptr;
+        return g_lastPicture.picture;
     g_lastPicture = LastPicture();
-    g_lastPicture.decoded = plat::DecodePicture(data, size_t(size), &g_lastPicture.picture);
     g_lastPicture.bytes.assign(data, data + size);
-    return g_lastPicture.decoded ? &g_lastPicture.picture : nullptr;
+    g_lastPicture.picture = std::make_shared<PendingPicture>();
+    g_lastPicture.picture->bytes = g_lastPicture.bytes;
+    return g_lastPicture.picture;
 }
 
-int MakeImage(int index)
+// An image of the entry's whole picture, or of frameCount cells of it. A PNG waits for its first
+// use while decoding is deferred, and is decoded at once otherwise; other formats are decoded at
+// once.
+int MakePictureImage(int index, bool whole, int frameWidth, int frameHeight, int firstFrame,
+                     int frameCount)
 {
     StartTimer timer(START_PICTURES);
     const uint8_t* data = DataOf(index);
-    const plat::Picture* picture = data ? DecodeEntry(data, g_pack->EntrySize(index)) : nullptr;
-    return Done(index, picture ? ImageFromPicture(*picture) : 0);
-}
-
-int MakeFramedImage(int index, int frameWidth, int frameHeight, int firstFrame, int frameCount)
-{
-    StartTimer timer(START_PICTURES);
-    const uint8_t* data = DataOf(index);
-    if (!data || frameWidth <= 0 || frameHeight <= 0 || frameCount <= 0)
+    if (!data || (!whole && (frameWidth <= 0 || frameHeight <= 0 || frameCount <= 0)))
         return Done(index, 0);
-    const plat::Picture* sheet = DecodeEntry(data, g_pack->EntrySize(index));
-    return Done(index, sheet ? FramedImageFromPicture(*sheet, frameWidth, frameHeight, firstFrame,
-                                                      frameCount)
-                             : 0);
+    const int size = g_pack->EntrySize(index);
+    if (size <= 0)
+        return Done(index, 0);
+    int width = 0, height = 0;
+    if (!plat::ReadPngSize(data, size_t(size), &width, &height)) {
+        plat::Picture picture;
+        if (!plat::DecodePicture(data, size_t(size), &picture))
+            return Done(index, 0);
+        return Done(index, whole ? ImageFromPicture(picture)
+                                 : FramedImageFromPicture(picture, frameWidth, frameHeight,
+                                                          firstFrame, frameCount));
+    }
+    if (whole) {
+        frameWidth = width;
+        frameHeight = height;
+    }
+    int image = WaitingImage(PictureOf(data, size), frameWidth, frameHeight, firstFrame, frameCount);
+    if (image && !PictureDecodingDeferred() && !ImageLoaded(image)) {
+        FreeImage(image);
+        image = 0;
+    }
+    return Done(index, image);
 }
 
 // The last part of a name that may hold folders ("Sound\foghorn.wav" gives "foghorn.wav");
@@ -182,24 +195,26 @@ int LoadBufferFromPackIndex(int index)
 
 int LoadImageFromPack(const VString& name)
 {
-    return MakeImage(FindIndex(name));
+    return MakePictureImage(FindIndex(name), true, 0, 0, 0, 1);
 }
 
 int LoadImageFromPackIndex(int index)
 {
-    return MakeImage(LoadIndex(index));
+    return MakePictureImage(LoadIndex(index), true, 0, 0, 0, 1);
 }
 
 int LoadFramedImageFromPack(const VString& name, int frameWidth, int frameHeight, int firstFrame,
                             int frameCount)
 {
-    return MakeFramedImage(FindIndex(name), frameWidth, frameHeight, firstFrame, frameCount);
+    return MakePictureImage(FindIndex(name), false, frameWidth, frameHeight, firstFrame,
+                            frameCount);
 }
 
 int LoadFramedImageFromPackIndex(int index, int frameWidth, int frameHeight, int firstFrame,
                                  int frameCount)
 {
-    return MakeFramedImage(LoadIndex(index), frameWidth, frameHeight, firstFrame, frameCount);
+    return MakePictureImage(LoadIndex(index), false, frameWidth, frameHeight, firstFrame,
+                            frameCount);
 }
 
 int LoadSoundFromPack(const VString& name)

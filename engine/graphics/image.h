@@ -3,8 +3,10 @@
 #pragma once
 
 #include "engine/internal.h"
+#include "engine/platform/codecs/picture.h"
 #include "engine/vantrex.h"
 
+#include <memory>
 #include <vector>
 
 namespace vx {
@@ -15,6 +17,17 @@ struct TargetSurfaces {
     plat::Surface* surface;
     plat::Surface* backup;
     plat::RenderToSurface* renderToSurface;
+};
+
+// A picture whose decoding waits for the first use of an image made from it (images from a
+// pack's PNG entries, while decoding is deferred), shared by every image made from the same bytes.
+struct PendingPicture {
+    std::vector<uint8_t> bytes;     // the file, until it is decoded
+    bool tried = false;
+    bool decoded = false;
+    plat::Picture picture;          // freed with the last image made from it
+
+    const plat::Picture* Decode();  // Decodes once; null when that failed
 };
 
 struct Image {
@@ -32,6 +45,9 @@ struct Image {
     int32_t lockedPitch = 0;
     uint8_t* lockedBits = nullptr;
     TargetSurfaces* target = nullptr;
+    // Set while the frames wait for their picture: the sizes above are known, frames is empty.
+    std::shared_ptr<PendingPicture> pending;
+    bool noPixels = false;          // its picture did not decode: it has no frames
 };
 
 // The registry: slot i holds handle i + 1; a freed slot is null and the next image takes it.
@@ -42,7 +58,10 @@ struct ImageRegistry {
 extern ImageRegistry images;
 
 // The image of a handle, or null when the handle names no image (free slot, 0, screen targets).
+// An image whose picture waits is given its frames first.
 Image* ImageOf(int handle);
+// Gives an image whose picture waits its frames (decoding the picture if no other image did).
+void MaterialiseImage(Image* image);
 // Whether a target value names a slot of the registry (1 .. count, compared unsigned).
 bool IsImageHandle(int target);
 // Puts a new image into the first free slot (or a new one) and returns its handle.
@@ -54,6 +73,16 @@ void DestroyImageRegistry();
 
 // Makes a managed-pool texture of the engine's texture format, cleared to transparent black.
 plat::Texture* CreateImageTexture(int width, int height);
+
+// A new image of frameCount frames of that size and no textures yet (not in the registry); null
+// when a size or the count is not positive.
+Image* NewFramedImage(int frameWidth, int frameHeight, int firstFrame, int frameCount);
+// Makes the image's frames from a picture: frameCount textures of its frame size, cut from the
+// picture as cells left to right and row by row (a whole picture is one cell of its own size).
+// False, and no frames, when a texture cannot be made.
+bool MakeFrames(Image* image, const plat::Picture& sheet);
+// The image no longer waits for its picture (it is being destroyed).
+void ForgetWaitingImage(Image* image);
 
 // The current draw target: an image handle or BACK_BUFFER.
 int CurrentTarget();

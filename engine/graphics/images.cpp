@@ -9,11 +9,21 @@ namespace vx {
 
 ImageRegistry images;
 
-Image* ImageOf(int handle)
+// The record alone, for what needs only an image's sizes, hotspot and tint: a picture that waits
+// goes on waiting.
+static Image* RecordOf(int handle)
 {
     if (!IsImageHandle(handle))
         return nullptr;
     return images.items[size_t(handle) - 1];
+}
+
+Image* ImageOf(int handle)
+{
+    Image* image = RecordOf(handle);
+    if (image && image->pending)
+        MaterialiseImage(image);
+    return image;
 }
 
 bool IsImageHandle(int target)
@@ -38,6 +48,7 @@ void DestroyImage(Image* image)
 {
     if (!image)
         return;
+    ForgetWaitingImage(image);
     if (image->target) {
         plat::ReleaseSurface(image->target->backup);
         plat::ReleaseRenderToSurface(image->target->renderToSurface);
@@ -56,6 +67,7 @@ void DestroyImageRegistry()
     }
     images.items.clear();
     images.centreOnLoad = false;
+    EndPictureDecoding();
 }
 
 plat::Texture* CreateImageTexture(int width, int height)
@@ -112,17 +124,7 @@ static bool ReadPictureFile(const VString& path, std::vector<uint8_t>* bytes)
 
 int ImageFromPicture(const plat::Picture& picture)
 {
-    plat::Texture* texture = CreateImageTexture(picture.width, picture.height);
-    if (!texture)
-        return 0;
-    FillTexture(texture, picture, 0, 0, picture.width, picture.height);
-    Image* image = new Image;
-    image->frames.push_back(texture);
-    image->frameCount = 1;
-    image->width = image->frameWidth = float(picture.width);
-    image->height = image->frameHeight = float(picture.height);
-    PlaceHotspot(image);
-    return AddImage(image);
+    return FramedImageFromPicture(picture, picture.width, picture.height, 0, 1);
 }
 
 int LoadImageMemory(const void* bytes, int size)
@@ -142,32 +144,52 @@ int LoadImageFile(const VString& path)
     return LoadImageMemory(bytes.data(), int(bytes.size()));
 }
 
-int FramedImageFromPicture(const plat::Picture& sheet, int frameWidth, int frameHeight,
-                           int firstFrame, int frameCount)
+bool MakeFrames(Image* image, const plat::Picture& sheet)
 {
-    if (frameWidth <= 0 || frameHeight <= 0 || frameCount <= 0)
-        return 0;
+    const int frameWidth = int(image->frameWidth), frameHeight = int(image->frameHeight);
     // Cells run left to right, then row by row. A sheet narrower than one frame still holds
     // one cell per row; cells the sheet does not reach stay transparent.
     int perRow = sheet.width / frameWidth;
     if (perRow < 1)
         perRow = 1;
-    Image* image = new Image;
-    for (int i = 0; i < frameCount; i++) {
+    for (uint32_t i = 0; i < image->frameCount; i++) {
         plat::Texture* texture = CreateImageTexture(frameWidth, frameHeight);
         if (!texture) {
-            DestroyImage(image);
-            return 0;
+            for (plat::Texture* made : image->frames)
+                plat::ReleaseTexture(made);
+            image->frames.clear();
+            return false;
         }
         image->frames.push_back(texture);
-        FillTexture(texture, sheet, (i % perRow) * frameWidth, (i / perRow) * frameHeight,
+        FillTexture(texture, sheet, (int(i) % perRow) * frameWidth, (int(i) / perRow) * frameHeight,
                     frameWidth, frameHeight);
     }
+    return true;
+}
+
+Image* NewFramedImage(int frameWidth, int frameHeight, int firstFrame, int frameCount)
+{
+    if (frameWidth <= 0 || frameHeight <= 0 || frameCount <= 0)
+        return nullptr;
+    Image* image = new Image;
     image->frameCount = uint32_t(frameCount);
     image->firstFrame = firstFrame;
     image->width = image->frameWidth = float(frameWidth);
     image->height = image->frameHeight = float(frameHeight);
     PlaceHotspot(image);
+    return image;
+}
+
+int FramedImageFromPicture(const plat::Picture& sheet, int frameWidth, int frameHeight,
+                           int firstFrame, int frameCount)
+{
+    Image* image = NewFramedImage(frameWidth, frameHeight, firstFrame, frameCount);
+    if (!image)
+        return 0;
+    if (!MakeFrames(image, sheet)) {
+        DestroyImage(image);
+        return 0;
+    }
     return AddImage(image);
 }
 
@@ -262,7 +284,7 @@ int CopyImage(int handle)
 
 void FreeImage(int handle)
 {
-    Image* image = ImageOf(handle);
+    Image* image = RecordOf(handle);
     if (!image)
         return;
     DestroyImage(image);
@@ -271,19 +293,19 @@ void FreeImage(int handle)
 
 int ImageWidth(int handle)
 {
-    Image* image = ImageOf(handle);
+    Image* image = RecordOf(handle);
     return image ? int(image->width) : 0;
 }
 
 int ImageHeight(int handle)
 {
-    Image* image = ImageOf(handle);
+    Image* image = RecordOf(handle);
     return image ? int(image->height) : 0;
 }
 
 void ResizeImage(int handle, int width, int height)
 {
-    Image* image = ImageOf(handle);
+    Image* image = RecordOf(handle);
     if (!image)
         return;
     // Sizes are unsigned to the image: a negative size is a very large one, as it always was.
@@ -302,7 +324,7 @@ void ResizeImage(int handle, float width, float height)
 
 void SetImageHotspot(int handle, int x, int y)
 {
-    if (Image* image = ImageOf(handle)) {
+    if (Image* image = RecordOf(handle)) {
         image->hotspotX = float(x);
         image->hotspotY = float(y);
     }
@@ -310,7 +332,7 @@ void SetImageHotspot(int handle, int x, int y)
 
 void CentreImageHotspot(int handle)
 {
-    if (Image* image = ImageOf(handle)) {
+    if (Image* image = RecordOf(handle)) {
         image->hotspotX = image->width / 2;
         image->hotspotY = image->height / 2;
     }
@@ -318,13 +340,13 @@ void CentreImageHotspot(int handle)
 
 int ImageHotspotX(int handle)
 {
-    Image* image = ImageOf(handle);
+    Image* image = RecordOf(handle);
     return image ? int(image->hotspotX) : 0;
 }
 
 int ImageHotspotY(int handle)
 {
-    Image* image = ImageOf(handle);
+    Image* image = RecordOf(handle);
     return image ? int(image->hotspotY) : 0;
 }
 
@@ -335,7 +357,7 @@ void SetCentreOnLoad(int flag)
 
 void SetImageTint(int handle, int red, int green, int blue)
 {
-    if (Image* image = ImageOf(handle))
+    if (Image* image = RecordOf(handle))
         image->tint = (image->tint & 0xFF000000u) | uint32_t(red & 255) << 16 |
                       uint32_t(green & 255) << 8 | uint32_t(blue & 255);
 }
@@ -347,13 +369,13 @@ void SetImageTint(int handle, float red, float green, float blue)
 
 void SetImageAlpha(int handle, int alpha)
 {
-    if (Image* image = ImageOf(handle))
+    if (Image* image = RecordOf(handle))
         image->tint = (image->tint & 0x00FFFFFFu) | uint32_t(alpha & 255) << 24;
 }
 
 int SelectImageFrame(int handle, int frame)
 {
-    if (Image* image = ImageOf(handle))
+    if (Image* image = RecordOf(handle))
         image->activeFrame = frame;
     return handle;
 }

@@ -90,6 +90,11 @@ bool ImagesOverlap(int a, int ax, int ay, int frameA, int b, int bx, int by, int
     if (aSpanW <= 1 || aSpanH <= 1 || bSpanW <= 1 || bSpanH <= 1)
         return false;
 
+    // Only now are the pixels needed: a picture that waits is decoded for them.
+    if (imageA->pending)
+        MaterialiseImage(imageA);
+    if (imageB->pending)
+        MaterialiseImage(imageB);
     int frameIndexA = imageA->firstFrame + frameA;
     int frameIndexB = imageB->firstFrame + frameB;
     if (frameIndexA < 0 || frameIndexA >= int(imageA->frames.size()) || frameIndexB < 0 ||

@@ -229,6 +229,9 @@ bool ReplaceFile(const std::string& systemPath, const void* bytes, size_t count)
 const std::string& TempFolder();
 // Removes the private temporary folder with everything in it; the next TempFolder makes a new one.
 void RemoveTempFolder();
+// Removes the temporary folders of this user's engine processes that are gone (a killed process
+// cannot remove its own), as making the folder does, without making one.
+void RemoveStaleTempFolders();
 
 // Opens a file only when it is a regular file: the open never blocks (a FIFO, a device), and
 // anything else counts as missing. flags are open(2)'s; O_TRUNC is applied only to a regular

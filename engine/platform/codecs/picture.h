@@ -64,6 +64,10 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, size_t 
 // Decode a PNG of any colour type and bit depth libpng reads (palette, grey, grey + alpha, RGB,
 // RGBA; 1 to 16 bits; tRNS; interlaced) to 8-bit ARGB; samples taken as stored (no gamma).
 bool DecodePng(const uint8_t* bytes, size_t size, Picture* picture);
+// The size of a PNG from its chunks up to the image data, read as DecodePng reads them (the
+// picture's own size limits included); false when those do not read. The image data are not
+// looked at, so a PNG that passes may still fail to decode.
+bool ReadPngSize(const uint8_t* bytes, size_t size, int* width, int* height);
 // Decode a baseline or progressive JPEG (grey, YCbCr/RGB, CMYK/YCCK) to opaque ARGB.
 bool DecodeJpeg(const uint8_t* bytes, size_t size, Picture* picture);
 // Decode a "BM" bitmap: core, info, V2..V5 headers; 1/4/8 bpp palettes, RLE4, RLE8, 16/24/32 bpp

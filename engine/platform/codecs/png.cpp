@@ -47,8 +47,8 @@ struct PngHeader {
     int passes = 1;
 };
 
-// Stage 1: the chunks up to the image data, and the transforms that make every pixel four
-// bytes R, G, B, A. A jump lands here.
+// Stage 1: the chunks up to the image data, and the transforms that make every pixel the four
+// bytes of its 0xAARRGGBB word. A jump lands here.
 bool ReadHeader(png_structp png, png_infop info, PngHeader* header)
 {
     if (setjmp(png_jmpbuf(png)))
@@ -75,6 +75,11 @@ bool ReadHeader(png_structp png, png_infop info, PngHeader* header)
         png_set_gray_to_rgb(png);
     if (!(colorType & PNG_COLOR_MASK_ALPHA) && !hasTrns)
         png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    // The four bytes of a pixel in the order of a 0xAARRGGBB word in memory.
+    if constexpr (std::endian::native == std::endian::little)
+        png_set_bgr(png);
+    else
+        png_set_swap_alpha(png);
     header->passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != size_t(width) * 4)
@@ -84,8 +89,8 @@ bool ReadHeader(png_structp png, png_infop info, PngHeader* header)
     return true;
 }
 
-// Stage 2: every row of every pass into pixels (R, G, B, A bytes, rows top down), then the
-// chunks after the image data up to IEND. A jump lands here.
+// Stage 2: every row of every pass into pixels (rows top down), then the chunks after the image
+// data up to IEND. A jump lands here.
 bool ReadPixels(png_structp png, const PngHeader* header, uint8_t* pixels)
 {
     if (setjmp(png_jmpbuf(png)))
@@ -98,35 +103,52 @@ bool ReadPixels(png_structp png, const PngHeader* header, uint8_t* pixels)
     return true;
 }
 
-// Owns the libpng read structures, so they go on every path out of DecodePng.
+// Owns the libpng read structures, so they go on every path out of DecodePng and ReadPngSize,
+// and reads the file from memory.
 struct PngReader {
     png_structp png = nullptr;
     png_infop info = nullptr;
+    PngSource source = {};
     ~PngReader() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+
+    // Stage 1 on the file; false when it is no PNG or its header does not read.
+    bool Start(const uint8_t* bytes, size_t size, PngHeader* header)
+    {
+        if (!bytes || size < 8 || png_sig_cmp(bytes, 0, 8) != 0)
+            return false;
+        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+        if (!png)
+            return false;
+        info = png_create_info_struct(png);
+        if (!info)
+            return false;
+        source = {bytes, size, 0};
+        png_set_read_fn(png, &source, ReadFromMemory);
+        return ReadHeader(png, info, header);
+    }
 };
 
 }  // namespace
+
+bool ReadPngSize(const uint8_t* bytes, size_t size, int* width, int* height)
+{
+    PngReader reader;
+    PngHeader header;
+    if (!reader.Start(bytes, size, &header))
+        return false;
+    *width = int(header.width);
+    *height = int(header.height);
+    return true;
+}
 
 bool DecodePng(const uint8_t* bytes, size_t size, Picture* picture)
 {
     if (!picture)
         return false;
     *picture = Picture();
-    if (!bytes || size < 8 || png_sig_cmp(bytes, 0, 8) != 0)
-        return false;
-
     PngReader reader;
-    reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
-    if (!reader.png)
-        return false;
-    reader.info = png_create_info_struct(reader.png);
-    if (!reader.info)
-        return false;
-    PngSource source = {bytes, size, 0};
-    png_set_read_fn(reader.png, &source, ReadFromMemory);
-
     PngHeader header;
-    if (!ReadHeader(reader.png, reader.info, &header))
+    if (!reader.Start(bytes, size, &header))
         return false;
     Picture out;
     out.width = int(header.width);
@@ -134,12 +156,6 @@ bool DecodePng(const uint8_t* bytes, size_t size, Picture* picture)
     out.argb.assign(size_t(header.width) * header.height, 0);
     if (!ReadPixels(reader.png, &header, reinterpret_cast<uint8_t*>(out.argb.data())))
         return false;
-
-    // The rows hold R, G, B, A bytes; the picture wants 0xAARRGGBB values.
-    for (uint32_t& pixel : out.argb) {
-        const uint8_t* p = reinterpret_cast<const uint8_t*>(&pixel);
-        pixel = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    }
     *picture = std::move(out);
     return true;
 }

@@ -95,14 +95,26 @@ static void RemoveAtExit()
     RemoveTempFolder();
 }
 
+// Where the folders are made: $TMPDIR or /tmp, ending with '/'.
+static std::string TempBase()
+{
+    const char* base = getenv("TMPDIR");
+    std::string folder = (base && *base) ? base : "/tmp";
+    if (folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+void RemoveStaleTempFolders()
+{
+    RemoveStaleFolders(TempBase());
+}
+
 const std::string& TempFolder()
 {
     if (!tempFolder.empty())
         return tempFolder;
-    const char* base = getenv("TMPDIR");
-    std::string pattern = (base && *base) ? base : "/tmp";
-    if (pattern.back() != '/')
-        pattern += '/';
+    std::string pattern = TempBase();
     RemoveStaleFolders(pattern);
     pattern += "vantrex-" + std::to_string(getpid()) + "-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
