@@ -354,6 +354,7 @@ protected:
         // The player's files in the folder with the data, never in the home of whoever runs the
         // tests.
         environment.push_back("MARIVOLE_HOME=" + folder.string());
+        environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
         return StartProgram({(GameFolder / "marivole").string()}, environment, folder.string(), output,
                             asNobody);
     }
@@ -434,6 +435,7 @@ protected:
     fs::path folder;
     std::string script;
     std::string output;
+    std::vector<std::string> extraEnvironment;  // given to the program beside the fixture's own
 };
 
 //------------------------------------------------------------------------------------------------
@@ -1177,6 +1179,55 @@ TEST_F(EndToEnd, AStartRemovesWhatKilledRunsLeft)
     EXPECT_FALSE(fs::exists(killedFolder));
     EXPECT_EQ(StoredTable(), HarbourTable);
     EXPECT_EQ(SaveFile(), Save(4, 2, 5003, 30000));
+}
+
+//------------------------------------------------------------------------------------------------
+// The start
+//------------------------------------------------------------------------------------------------
+
+// Up to its first frame a start loads no FFmpeg (only AVI animations need it), and with
+// VANTREX_START_LOG the engine says where the start's time went, every asset counted.
+TEST_F(EndToEnd, AStartToTheFirstFrame)
+{
+    LinkData();
+    const fs::path log = folder / "start.log";
+    extraEnvironment = {"LD_DEBUG=files", "VANTREX_START_LOG=" + log.string()};
+    Player p;
+    p.Wait(1);
+    p.Close();
+    ASSERT_EQ(Run(p, false), 0) << Output();
+    const std::string said = Output();
+    EXPECT_NE(said.find("file=libSDL2"), std::string::npos) << "the loader said nothing";
+    const size_t ffmpeg = said.find("file=libav");
+    EXPECT_EQ(ffmpeg, std::string::npos) << said.substr(ffmpeg, 160);
+
+    const Bytes bytes = ReadFile(log);
+    const std::string text(bytes.begin(), bytes.end());
+    for (const char* part : {"marivole: milliseconds", "exec to engine entry", "window",
+                             "pack reads (", "pictures (", "sounds (59)", "fonts (2)", "the rest",
+                             "first frame"})
+        EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+    EXPECT_EQ(text.find("end, no frame"), std::string::npos) << text;
+}
+
+// The start needs no temporary folder: with none to be had the game loads and plays as ever.
+TEST_F(EndToEnd, AGameNeedsNoTemporaryFolder)
+{
+    LinkData();
+    const fs::path notAFolder = folder.string() + ".home";      // removed with the fixture
+    WriteFile(notAFolder, Noise(10));
+    extraEnvironment = {"TMPDIR=" + notAFolder.string()};
+    Player p;
+    p.SkipIntro();
+    p.Choose(NewGame);
+    p.Serve();
+    p.Wait(5);
+    p.Escape();
+    p.Quit();
+    const int code = Run(p);
+    fs::remove(notAFolder);
+    ASSERT_EQ(code, 0) << Output();
+    EXPECT_EQ(SaveFile(), FreshSave) << Output();
 }
 
 // Without the level file the one-brick layout is written: every level holds a Plain brick in
