@@ -69,15 +69,18 @@ game = statistics.median(r[0] for r in results["marivole"])
 floor = statistics.median(r[0] for r in results["vxdemo"])
 print(f"marivole takes {game - floor:.1f} ms of wall time more than vxdemo (goal: a first frame within 150 ms, 100 as the stretch)")
 
-# The log has one block per run: a title line, then "  part  processor (wall)" lines.
+# The log has one block per run: a title line, then "  part  processor (wall)" lines. A build
+# older than the log writes none.
 parts = {}
-with open(logs["marivole"]) as log:
-    for line in log:
-        if not line.startswith("  "):
-            continue
-        label, numbers = line[2:24].strip(), line[24:].split()
-        parts.setdefault(label, []).append(float(numbers[0]))
-print("marivole's start by part, median ms of processor time:")
+if os.path.exists(logs["marivole"]):
+    with open(logs["marivole"]) as log:
+        for line in log:
+            if not line.startswith("  "):
+                continue
+            label, numbers = line[2:24].strip(), line[24:].split()
+            parts.setdefault(label, []).append(float(numbers[0]))
+if parts:
+    print("marivole's start by part, median ms of processor time:")
 for label, values in parts.items():
     print(f"  {label:22} {statistics.median(values):7.1f}")
 EOF
