@@ -11,8 +11,9 @@
 
 namespace plat {
 
-// The library of that soname, opened at the first call and kept for the rest of the process;
-// null when it cannot be loaded. what names the formats that need it, for the message.
+// The library of that soname, opened and kept for the rest of the process (each codec asks once
+// and keeps what it got); null when it cannot be loaded. what names the formats that need it, for
+// the message.
 void* OpenLateLibrary(const char* soname, const char* what);
 // A symbol of an opened library; null when it has none of that name (said on stderr).
 void* LateSymbol(void* library, const char* name);
