@@ -506,4 +506,52 @@ TEST_F(Replays, CraftedStartsAreRefusedAndTheMenuShowPassesThemBy)
               std::string::npos) << text;
 }
 
+// The other side of the bounds: a start with every value at the edge of what is accepted plays
+// to its end (differing from the recording, as it should) without a fault, which the sanitized
+// build would report.
+TEST_F(Replays, AStartAtTheEdgesOfWhatIsAcceptedPlaysWithoutFault)
+{
+    std::vector<uint8_t> good = ReadBytes(ReplayFixtures / "level1.mvr");
+    Replay r;
+    std::string error;
+    ASSERT_TRUE(DecodeReplay(good.data(), good.size(), &r, &error)) << error;
+    static GameState g;
+    SnapshotSizes sizes;
+    ASSERT_TRUE(ReadGameSnapshot(r.snapshot, &g, &sizes));
+    const float far = 8192, edges[] = {-far, far};
+    g.nextLifeScore = 2000000000;
+    g.score = g.shownScore = g.nextLifeScore - 1;
+    g.lives = 2 + int32_t(g.nextLifeScore / ExtraLifeStep);
+    r.startLives = g.lives, r.startScore = g.score, r.startNextLife = g.nextLifeScore;
+    g.currentLevel = LevelCount - 1;
+    g.combo = LevelCount * CellCount;
+    g.paddleSlowdown = far;
+    sizes.paddleWidth = 4096;
+    g.cannonOn = true, g.cannonReload = 1, g.cannonTimer = 50;
+    g.fogOn = true, g.fogTimer = 720, g.waterFrame = 15, g.framePhase = 719;
+    for (int i = 0; i < MaxBalls; i++) {
+        float e = edges[i % 2];
+        g.balls[i] = {g.balls[i].image, g.balls[i].trailImage, 0, 1000, 1e7f * (i % 2 ? 1 : -1), e, -e, true};
+    }
+    for (int i = 0; i < CellCount; i++)
+        g.seagulls[i] = {g.seagulls[i].image, 63, 1, Flying, edges[i % 2], edges[(i / 2) % 2], edges[(i / 4) % 2], far};
+    for (Bonus& b : g.bonuses) b.frame = 63, b.kind = ExtraBall, b.x = far, b.y = -far;
+    for (Dropping& d : g.droppings) d.active = true, d.x = -far, d.y = far;
+    for (Bullet& b : g.bullets) b.active = true, b.x = far, b.y = far;
+    for (MuzzleFlash& f : g.flashes) f.frame = 15, f.active = true, f.x = -far, f.y = -far;
+    for (Effect& e : g.explosions) e.frame = 63, e.active = true, e.x = far, e.y = far;
+    for (Effect& e : g.brickExplosions) e.frame = 35, e.active = true, e.x = -far, e.y = far;
+    for (int i = 0; i < CloudCount; i++) {
+        g.clouds[i].x = edges[i % 2], g.clouds[i].y = -far;
+        sizes.cloudWidth[i] = sizes.cloudHeight[i] = 1024;
+    }
+    r.snapshot = WriteGameSnapshot(g, sizes);
+    std::vector<uint8_t> bytes = EncodeReplay(r);
+    ASSERT_TRUE(DecodeReplay(bytes.data(), bytes.size(), &r, &error)) << error;
+    WriteBytes(folder / "edges.mvr", bytes);
+    Result played = Run({"--replay", "edges.mvr", "--verify"});
+    EXPECT_TRUE(played.code == 0 || played.code == 1) << played.code << ": " << played.output;
+    EXPECT_NE(played.output.find("replayed: level"), std::string::npos) << played.output;
+}
+
 }  // namespace
