@@ -222,6 +222,9 @@ const std::string& TempFolder();
 // Removes the private temporary folder with everything in it; the next TempFolder makes a new one.
 void RemoveTempFolder();
 
+// Whether anything has this name: a file, a folder, a link (dangling or not), a FIFO...
+bool NameTaken(const std::string& systemPath);
+
 // Opens a file only when it is a regular file: the open never blocks (a FIFO, a device), and
 // anything else counts as missing. flags are open(2)'s; O_TRUNC is applied only to a regular
 // file, and a created file gets mode 0666 less the umask. The descriptor, or -1.
