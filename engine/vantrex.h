@@ -127,6 +127,7 @@ VString CurrentFolder();                        // The process's current folder
 void ChangeFolder(const VString& path);         // Change the current folder
 void ExecFile(const VString& path);             // Replace this process with the program at path
 VString SpecialFolder(const VString& name);     // "tempdir", "appdir", "systemdir", "windowsdir"
+VString ScratchFolder();                        // A private folder kept until the program ends, then removed with all in it; ends with '/', "" when none
 
 //------------------------------------------------------------------------------------------------
 // Memory buffers (handles 1..n, zero-filled byte blocks)
