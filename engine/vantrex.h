@@ -213,6 +213,7 @@ uint8_t* GunzipBytes(const void* bytes, int length, int limit, int* outLength); 
 //------------------------------------------------------------------------------------------------
 
 void DebugLog(const VString& line);             // Append a line to "debug.log" (emptied on the first line of a run)
+void SetDebugLogSkipped(int skipped);           // 1: DebugLog writes nothing, for a run that must leave no file behind
 [[noreturn]] void RuntimeError(const VString& message);  // Shut down, show the "Runtime Error" box, exit 1
 
 //------------------------------------------------------------------------------------------------

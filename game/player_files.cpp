@@ -76,8 +76,6 @@ static void CopyOldHighscores()
 
 void EnterPlayerFolder()
 {
-    // Paths the player gave keep their meaning once the working folder has moved.
-    options.replayPath = Absolute(options.replayPath);
     std::string folder = Absolute(PlayerFolder());
     if (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
