@@ -127,6 +127,7 @@ VString CurrentFolder();                        // The process's current folder
 void ChangeFolder(const VString& path);         // Change the current folder
 void ExecFile(const VString& path);             // Replace this process with the program at path
 VString SpecialFolder(const VString& name);     // "tempdir", "appdir", "systemdir", "windowsdir"
+VString ScratchFolder();                        // A private folder kept until the program ends, then removed with all in it; ends with '/', "" when none
 
 //------------------------------------------------------------------------------------------------
 // Memory buffers (handles 1..n, zero-filled byte blocks)
@@ -212,6 +213,7 @@ uint8_t* GunzipBytes(const void* bytes, int length, int limit, int* outLength); 
 //------------------------------------------------------------------------------------------------
 
 void DebugLog(const VString& line);             // Append a line to "debug.log" (emptied on the first line of a run)
+void SetDebugLogSkipped(int skipped);           // 1: DebugLog writes nothing, for a run that must leave no file behind
 [[noreturn]] void RuntimeError(const VString& message);  // Shut down, show the "Runtime Error" box, exit 1
 
 //------------------------------------------------------------------------------------------------

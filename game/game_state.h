@@ -271,6 +271,7 @@ void PlayEffects(Effect* table, int count, int frames);  // draw and advance; an
 
 void SetPlayfield();                    // W, H and brickAreaHeight from the current mode
 void LoadAssets();                      // every asset of the game, once, from the pack
+void ReadAssets();                      // the same, writing and removing nothing (no player's files)
 void TintEvening(int image);            // a random warm tint: three draws, blue, green, red
 
 //------------------------------------------------------------------------------------------------
@@ -375,6 +376,7 @@ bool ReadLevels();                      // false: no level file, the one-brick l
 const std::string& LevelFileProblem();  // what is wrong with the level file; "" when it is usable
 void LoadHighscores();
 bool ReadHighscores();                  // false: no highscore file, the empty table made instead
+void RemoveStaleLevelTemporaries();
 void RemoveStaleSaveTemporaries();
 void RemoveStaleReplayTemporaries();
 void RequireAsset(int handle, const char* entry);   // notes a pack entry that did not load (0)

@@ -220,17 +220,16 @@ static void LoadImages()
     game.engineLogoImage = LoadCentred("vantrex.png", 512, 128);
 }
 
-// Nothing is written until every asset is known to be there: a missing level or highscore file
-// is made only after that.
-void LoadAssets()
+static bool levelFileFound;
+
+// Everything is read and nothing written or removed, so that showing or checking a recorded game
+// leaves every folder as it was.
+void ReadAssets()
 {
     static const char Pack[] = "data\\MV.VPF";
     OpenPack(DataPath(Pack).c_str());
-    bool levelsFound = ReadLevels();
+    levelFileFound = ReadLevels();
     RequireAsset(game.brickImage, "brick.png");
-    bool tableFound = ReadHighscores();
-    RemoveStaleSaveTemporaries();
-    RemoveStaleReplayTemporaries();
     game.highscoreFont = LoadFont("smalle.fon", 30, 0, 0);
     RequireFont(game.highscoreFont, "smalle.fon");
     game.gameFont = LoadFont("arialn.ttf", 16, 1, 0);
@@ -239,7 +238,19 @@ void LoadAssets()
     LoadImages();
     ClosePack();
     EndIfAssetsMissing(Pack);
-    if (!levelsFound && MayWriteDataFolder())
+}
+
+// Nothing is written until every asset is known to be there: what killed runs left is cleared
+// and a missing level or highscore file made only after that.
+void LoadAssets()
+{
+    ReadAssets();
+    bool tableFound = ReadHighscores();
+    if (MayWriteDataFolder())
+        RemoveStaleLevelTemporaries();
+    RemoveStaleSaveTemporaries();
+    RemoveStaleReplayTemporaries();
+    if (!levelFileFound && MayWriteDataFolder())
         SaveLevels();
     if (!tableFound)
         WriteHighscores();

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <limits>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -297,8 +298,10 @@ protected:
         fs::remove_all(home, ignored);
     }
 
-    // Runs the game in the folder with these arguments (and a headless script, when given).
-    Result Run(std::vector<std::string> args, const std::string& script = "")
+    // Runs the game (or another program) in the folder with these arguments (and a headless
+    // script, when given).
+    Result Run(std::vector<std::string> args, const std::string& script = "",
+               const fs::path& program = GameFolder / "marivole")
     {
         fs::path scriptPath = folder.string() + ".script", outPath = folder.string() + ".out";
         std::vector<std::string> environment = EnvironmentWithout({"VANTREX_HEADLESS=", "MARIVOLE_HOME="});
@@ -307,7 +310,7 @@ protected:
             std::ofstream(scriptPath) << script;
             environment.push_back("VANTREX_HEADLESS=" + scriptPath.string());
         }
-        args.insert(args.begin(), (GameFolder / "marivole").string());
+        args.insert(args.begin(), program.string());
         pid_t child = StartProgram(args, environment, folder.string(), outPath.string(), false);
         if (child < 0)
             return {-1, ""};
@@ -402,6 +405,83 @@ TEST_F(Replays, EveryGameIsRecordedAndPlaysAgainExactly)
     Result wrong = Run({"--replays"});
     EXPECT_EQ(wrong.code, 2);
     EXPECT_NE(wrong.output.find("unknown option"), std::string::npos);
+}
+
+// Every name under a folder with what it holds: a file's bytes, a link's target, or "folder".
+std::map<std::string, std::string> Contents(const fs::path& folder)
+{
+    std::map<std::string, std::string> contents;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder)) {
+        std::string name = e.path().lexically_relative(folder).string();
+        if (e.is_symlink()) {
+            contents[name] = "a link to " + fs::read_symlink(e.path()).string();
+        } else if (e.is_directory()) {
+            contents[name] = "a folder";
+        } else {
+            std::vector<uint8_t> bytes = ReadBytes(e.path());
+            contents[name] = std::string(bytes.begin(), bytes.end());
+        }
+    }
+    return contents;
+}
+
+// The names made, removed or changed between two looks at a folder.
+std::vector<std::string> Changes(const std::map<std::string, std::string>& before,
+                                 const std::map<std::string, std::string>& after)
+{
+    std::vector<std::string> changes;
+    for (const auto& [name, held] : after) {
+        auto was = before.find(name);
+        if (was == before.end())
+            changes.push_back(name + " made");
+        else if (was->second != held)
+            changes.push_back(name + " changed");
+    }
+    for (const auto& [name, held] : before)
+        if (!after.count(name))
+            changes.push_back(name + " removed");
+    return changes;
+}
+
+// Checking or watching a recorded game leaves the game's folder as it was, whoever's folder it
+// is, and makes no player folder: no table, no log, no level file, no copy of old scores.
+TEST_F(Replays, CheckingOrWatchingAGameWritesNothing)
+{
+    const std::string replay = (ReplayFixtures / "level1.mvr").string();
+    const std::string here = folder.string();
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string script;
+        bool vxtool;
+        bool oldTable;          // an older version's table beside the data, which a game would copy
+        bool withoutLevelFile;
+        int code;
+    } cases[] = {
+        {"vxtool verify", {"replay", "verify", replay, "--game-dir", here}, "", true, false, false, 0},
+        {"verify", {"--replay", replay, "--verify"}, "", false, true, false, 0},
+        {"verify, the game's folder the player's", {"--home", here, "--replay", replay, "--verify"},
+         "", false, false, false, 0},
+        {"watching, the game's folder the player's", {"--home", here, "--replay", replay},
+         "200 key down 70\n400 key up 70\n500 key down 27\n501 key up 27\n", false, false, false, 0},
+        // Without its level file the replay cannot be checked, and no level file is made for it.
+        {"vxtool verify without levels.mv", {"replay", "verify", replay, "--game-dir", here}, "",
+         true, false, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(folder / "highscores.MV");
+        if (c.oldTable)
+            WriteBytes(folder / "highscores.MV", std::vector<uint8_t>(377, 0x5A));
+        if (c.withoutLevelFile)
+            fs::remove(folder / "data" / "levels.mv");
+        const std::map<std::string, std::string> before = Contents(folder);
+        Result r = Run(c.args, c.script, c.vxtool ? fs::path(VXTOOL_PROGRAM) : GameFolder / "marivole");
+        EXPECT_EQ(r.code, c.code) << r.output;
+        EXPECT_EQ(Changes(before, Contents(folder)), std::vector<std::string>()) << r.output;
+        EXPECT_FALSE(fs::exists(home)) << "a player folder was made";
+        fs::remove_all(home);
+    }
 }
 
 // Paused by the window losing the focus, then closed in the middle of play: the game is saved as

@@ -632,6 +632,11 @@ VString SpecialFolder(const VString& name)
     return VString();
 }
 
+VString ScratchFolder()
+{
+    return VString(plat::ScratchFolder().c_str());
+}
+
 //------------------------------------------------------------------------------------------------
 // Lifetime
 //------------------------------------------------------------------------------------------------

@@ -221,6 +221,13 @@ bool ReplaceFile(const std::string& systemPath, const void* bytes, size_t count)
 const std::string& TempFolder();
 // Removes the private temporary folder with everything in it; the next TempFolder makes a new one.
 void RemoveTempFolder();
+// A second private folder made the same way, for a program that needs one for its whole run: the
+// engine's shutdowns leave it alone, and it is removed with everything in it when the process
+// exits. Its path ends with '/'; empty when it cannot be made.
+const std::string& ScratchFolder();
+
+// Whether anything has this name: a file, a folder, a link (dangling or not), a FIFO...
+bool NameTaken(const std::string& systemPath);
 
 // Opens a file only when it is a regular file: the open never blocks (a FIFO, a device), and
 // anything else counts as missing. flags are open(2)'s; O_TRUNC is applied only to a regular
