@@ -555,7 +555,6 @@ TEST_F(Replays, CraftedStartsAreRefusedAndTheMenuShowPassesThemBy)
     Replay r;
     std::string error;
     ASSERT_TRUE(DecodeReplay(good.data(), good.size(), &r, &error)) << error;
-    const fs::path vxtool = GameFolder.parent_path() / "vxtool";
     for (const CraftedStart& c : {CraftedStarts[0], CraftedStarts[7], CraftedStarts[11]}) {
         Replay crafted = Crafted(r, c);
         crafted.endScore = 999999;     // the best game there is, for the menu's show
@@ -565,13 +564,9 @@ TEST_F(Replays, CraftedStartsAreRefusedAndTheMenuShowPassesThemBy)
         EXPECT_EQ(game.code, 2) << c.what << ": " << game.output;
         EXPECT_NE(game.output.find(c.named), std::string::npos) << game.output;
 
-        std::string out = (folder / "vxtool.out").string();
-        std::string command = vxtool.string() + " replay verify " + (folder / "crafted.mvr").string() +
-                              " --game-dir " + folder.string() + " > " + out + " 2>&1";
-        int status = std::system(command.c_str());
-        std::vector<uint8_t> said = ReadBytes(out);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << c.what << ": " << status;
-        EXPECT_NE(std::string(said.begin(), said.end()).find(c.named), std::string::npos) << c.what;
+        Result tool = Run({"replay", "verify", "crafted.mvr", "--game-dir", "."}, "", VXTOOL_PROGRAM);
+        EXPECT_EQ(tool.code, 2) << c.what << ": " << tool.output;
+        EXPECT_NE(tool.output.find(c.named), std::string::npos) << tool.output;
     }
 
     fs::create_directories(home / "replays");
