@@ -234,19 +234,16 @@ bool SavePlayerSettings()
     std::string text;
     if (ReadSettingsText(path, &text))
         merged = ParseSettings(text, nullptr);
-    const PlayerSettings& s = playerSettings;
-    if (s.mouseSensitivity != asKept.mouseSensitivity)
-        merged.mouseSensitivity = s.mouseSensitivity;
-    if (s.effectsVolume != asKept.effectsVolume)
-        merged.effectsVolume = s.effectsVolume;
-    if (s.ambienceVolume != asKept.ambienceVolume)
-        merged.ambienceVolume = s.ambienceVolume;
-    if (s.mute != asKept.mute)
-        merged.mute = s.mute;
-    if (s.fullScreen != asKept.fullScreen)
-        merged.fullScreen = s.fullScreen;
-    if (s.vsync != asKept.vsync)
-        merged.vsync = s.vsync;
+    auto takeChanged = [&merged](auto PlayerSettings::*setting) {
+        if (playerSettings.*setting != asKept.*setting)
+            merged.*setting = playerSettings.*setting;
+    };
+    takeChanged(&PlayerSettings::mouseSensitivity);
+    takeChanged(&PlayerSettings::effectsVolume);
+    takeChanged(&PlayerSettings::ambienceVolume);
+    takeChanged(&PlayerSettings::mute);
+    takeChanged(&PlayerSettings::fullScreen);
+    takeChanged(&PlayerSettings::vsync);
     text = FormatSettings(merged);
     bool written = FileReplace(path.c_str(), text.data(), int(text.size())) != 0;
     FileUnlock(lock);

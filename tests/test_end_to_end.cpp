@@ -433,6 +433,20 @@ protected:
         return WaitUntil([&] { return fs::exists(folder / name); });
     }
 
+    // Starts the game and waits for the screenshot its script takes at the moment the test wants:
+    // its process id, or -1 (the game killed, and a failure) when the screenshot never came.
+    pid_t LaunchToScreenshot(const Player& player, const std::string& shot, const std::string& second = "")
+    {
+        pid_t child = Launch(player, false, false, second);
+        if (child > 0 && !WaitForFile(shot)) {
+            kill(child, SIGKILL);
+            Finish(child, false);
+            ADD_FAILURE() << "the game never took " << shot << "; " << Output(second);
+            return -1;
+        }
+        return child;
+    }
+
     // Runs the script until its F11 screenshot is on disk, then kills the program outright (as a
     // power cut or a dropped browser page would end it); false when the screenshot never came.
     bool RunToScreenshotThenKill(const Player& player, pid_t* killed = nullptr)
@@ -771,13 +785,8 @@ TEST_P(EndToEndSignal, StopsTheGameAsTheWindowsCloseDoes)
     p.Tap(KeyP);
     p.KeepRunning();
 
-    pid_t child = Launch(p, false);
-    ASSERT_GT(child, 0);
-    if (!WaitForFile("MVSHOT0000.JPG")) {
-        kill(child, SIGKILL);
-        Finish(child, false);
-        FAIL() << "play was never reached; " << Output();
-    }
+    pid_t child = LaunchToScreenshot(p, "MVSHOT0000.JPG");
+    ASSERT_GT(child, 0) << "play was never reached";
     kill(child, GetParam());
     ASSERT_EQ(Finish(child, false), 0) << Output();
     EXPECT_EQ(SaveFile(), SavedAgain);
@@ -926,13 +935,8 @@ TEST_F(EndToEnd, TwoGamesOnOneFolderKeepBothRows)
     second.Tap(KeySpace);
     second.KeepRunning();
 
-    pid_t held = Launch(first, false);
+    pid_t held = LaunchToScreenshot(first, "MVSHOT0000.JPG");
     ASSERT_GT(held, 0);
-    if (!WaitForFile("MVSHOT0000.JPG")) {
-        kill(held, SIGKILL);
-        Finish(held, false);
-        FAIL() << "the first game never played; " << Output();
-    }
     kill(held, SIGSTOP);
     pid_t other = Launch(second, false, false, ".second");
     ASSERT_GT(other, 0);
@@ -996,13 +1000,9 @@ TEST_F(EndToEnd, TheSaveIsTheFirstGamesWhileItRuns)
     second.Tap(KeyP);
     second.KeepRunning();
 
-    pid_t holder = Launch(first, false);
+    pid_t holder = LaunchToScreenshot(first, "MVSHOT0000.JPG");
     ASSERT_GT(holder, 0);
-    pid_t other = -1;
-    if (WaitForFile("MVSHOT0000.JPG")) {
-        other = Launch(second, false, false, ".second");
-        EXPECT_TRUE(WaitForFile("MVSHOT0001.JPG")) << Output(".second");
-    }
+    pid_t other = LaunchToScreenshot(second, "MVSHOT0001.JPG", ".second");
     EXPECT_EQ(SaveFile(), Saved) << "the second game's Escape wrote over the first's save";
     Bytes log = ReadFile(folder / "debug.log");
     EXPECT_NE(std::string(log.begin(), log.end()).find("another game holds the saved game"),

@@ -233,7 +233,7 @@ FILE* OpenRegularStream(const std::string& systemPath, const char* mode);
 // folder, a FIFO or a device does not.
 bool IsRegularFile(const std::string& systemPath);
 
-// Advisory locks between programs: an exclusive lock on a lock file, made private when missing.
+// Advisory locks between programs: an exclusive lock on a lock file, made when missing.
 // Every program that shares a file agrees to hold its lock file's lock around what must not
 // interleave; the lock goes with the token or with the program. A token >= 0; LockBusy while
 // another holder has it (only without wait); -1 when the lock file cannot be made or opened.

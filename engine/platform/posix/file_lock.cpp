@@ -6,23 +6,18 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace plat {
 
 int LockFile(const std::string& systemPath, bool wait)
 {
-    // A FIFO in its place must not hold the open up, nor a link lead the new file elsewhere; a
-    // lock file that only its owner may write is locked just the same, read-only.
-    int fd = open(systemPath.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    // Only a plain file is locked (a FIFO in its place never holds the open up), and a link is not
+    // followed to make one elsewhere. Read-only: a lock file the program may not write locks all
+    // the same.
+    int fd = OpenRegularFile(systemPath, O_RDONLY | O_CREAT | O_NOFOLLOW);
     if (fd < 0)
         return -1;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return -1;
-    }
     int result;
     do
         result = flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
