@@ -918,7 +918,9 @@ TEST_F(EndToEnd, TwoGamesOnOneFolderKeepBothRows)
     first.Wait(2);
     first.Tap(KeyF11);      // the table is read: the test holds the game still from here
     first.Escape();
-    first.Wait(600);        // in the menu, for however long the hold takes to come
+    // In the menu, for however long the hold takes to come. The menu draws random numbers, so
+    // the length of the wait decides how the next game goes: after this one it makes 100 points.
+    first.Wait(1200);
     first.LoseAHundredPointGame();
     first.Type("Bob");
     first.Tap(KeyEnter);

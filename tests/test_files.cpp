@@ -191,29 +191,31 @@ TEST_F(Files, StaleTemporariesOfAFileAreRemovedAndNothingElse)
 TEST_F(Files, AFileLockHasOneHolderAtATime)
 {
     alarm(30);
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
+    int held[2], letGo[2];
+    ASSERT_EQ(pipe(held), 0);
+    ASSERT_EQ(pipe(letGo), 0);
     pid_t other = fork();
     if (other == 0) {
         int lock = vx::FileLock("game.lock", 0);
         char got = lock > 0 ? 'y' : 'n';
-        if (write(ready[1], &got, 1) != 1)
+        if (write(held[1], &got, 1) != 1 || read(letGo[0], &got, 1) != 1)
             _exit(1);
-        usleep(200 * 1000);
+        usleep(100 * 1000);     // long enough for the test to be waiting
         vx::FileUnlock(lock);
         pause();
         _exit(0);
     }
     char got = 0;
-    ASSERT_EQ(read(ready[0], &got, 1), 1);
+    ASSERT_EQ(read(held[0], &got, 1), 1);
     EXPECT_EQ(got, 'y');
     EXPECT_EQ(vx::FileLock("Game.lock", 0), 0) << "another program holds it";
+    ASSERT_EQ(write(letGo[1], &got, 1), 1);
     int waited = vx::FileLock("game.lock", 1);
     EXPECT_GT(waited, 0) << "had once the other let go";
     kill(other, SIGKILL);
     waitpid(other, nullptr, 0);
-    close(ready[0]);
-    close(ready[1]);
+    for (int end : {held[0], held[1], letGo[0], letGo[1]})
+        close(end);
 
     EXPECT_EQ(vx::FileLock("game.lock", 0), 0) << "a second lock in this program waits like any";
     for (int stray : {0, -1, waited + 1, 17})
