@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -524,6 +525,72 @@ TEST_F(Replays, TheFolderKeepsTheLatestGamesAndTheTables)
     EXPECT_EQ(files[0].filename(), "19990101-000001.mvr") << "the table's game stays";
     EXPECT_EQ(files[1].filename(), "19990101-000006.mvr") << "the oldest others go";
     EXPECT_EQ(files.back().filename().string().substr(0, 8), "20050307") << "the new game is kept";
+}
+
+// A continued game on its last life, lost at the serve: its 5000 points enter the empty table as
+// PLUMWICK (Escape in the name entry), then the player quits.
+const std::string LostLastLife =
+    "2 key down 32\n3 key up 32\n4 key down 32\n5 key up 32\n"
+    "5 pointer 400 300\n6 button 0 down\n7 button 0 up\n8 button 1 down\n9 button 1 up\n"
+    "10 mouse 1000 0\n251 key down 27\n252 key up 27\n"
+    "252 pointer 400 492\n253 button 0 down\n254 button 0 up\n255 button 1 down\n256 button 1 up\n";
+
+// Twenty games already kept whose names sort after the new game's, or that were recorded later
+// than it (the clock set back since), beside a text file and a link that only look like replays.
+// The new game enters the table, so it stays with its row; the oldest recorded go as ever, but
+// nothing that is not a plain replay file.
+TEST_F(Replays, PruningKeepsTheNewRowsGameAndWhatIsNotAReplay)
+{
+    struct Case {
+        const char* what;
+        const char* name;           // printf pattern of the kept games' names
+        int64_t recordedAt;
+        std::vector<std::string> gone;
+    } cases[] = {
+        {"later names", "zz-%02d.mvr", 915148800, {"zz-00.mvr"}},               // 1999
+        {"clock set back", "20100101-0000%02d.mvr", 1262304000, {}},            // 2010
+    };
+    std::vector<uint8_t> fixture = ReadBytes(ReplayFixtures / "level1.mvr");
+    Replay kept;
+    std::string error;
+    ASSERT_TRUE(DecodeReplay(fixture.data(), fixture.size(), &kept, &error)) << error;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(home);
+        fs::create_directories(home / "replays");
+        fs::create_directories(home / "data");
+        WriteBytes(home / "data" / "mv.sav", {4, 0, 0, 0, 1, 0, 0, 0, 0x88, 0x13, 0, 0, 0x30, 0x75, 0, 0});
+        kept.recordedAt = c.recordedAt;
+        std::vector<uint8_t> bytes = EncodeReplay(kept);
+        std::vector<std::string> before;
+        for (int i = 0; i < KeptReplays; i++) {
+            char name[64];
+            snprintf(name, sizeof name, c.name, i);
+            WriteBytes(home / "replays" / name, bytes);
+            before.push_back(name);
+        }
+        std::ofstream(home / "replays" / "x.mvr") << "not a replay\n";
+        WriteBytes(folder / "outside.mvr", bytes);
+        fs::create_symlink(folder / "outside.mvr", home / "replays" / "y.mvr");
+
+        Result game = Run({}, LostLastLife);
+        ASSERT_EQ(game.code, 0) << game.output;
+        std::ifstream index(home / "replays" / "table.txt");
+        std::string linked;
+        uint32_t score = 0;
+        index >> linked >> score;
+        EXPECT_EQ(score, 5000u) << "the new game did not enter the table";
+        EXPECT_TRUE(fs::is_regular_file(home / "replays" / linked)) << linked;
+        EXPECT_EQ(std::find(before.begin(), before.end(), linked), before.end()) << linked;
+        for (const std::string& name : before) {
+            bool gone = std::find(c.gone.begin(), c.gone.end(), name) != c.gone.end();
+            EXPECT_EQ(fs::exists(home / "replays" / name), !gone) << name;
+        }
+        EXPECT_TRUE(fs::is_regular_file(home / "replays" / "x.mvr"));
+        EXPECT_TRUE(fs::is_symlink(home / "replays" / "y.mvr"));
+        EXPECT_TRUE(fs::is_regular_file(folder / "outside.mvr"));
+        fs::remove(folder / "outside.mvr");
+    }
 }
 
 TEST_F(Replays, TheMenuShowsTheDemoAfterAMinuteWithoutThePlayer)

@@ -518,6 +518,11 @@ int FileType(const VString& path)
     return S_ISDIR(info.st_mode) ? 2 : 1;
 }
 
+int FileIsRegular(const VString& path)
+{
+    return plat::IsRegularFile(Resolve(path)) ? 1 : 0;
+}
+
 int FileSize(const VString& path)
 {
     FILE* stream = OpenStream(Resolve(path), "rb");

@@ -236,6 +236,18 @@ int OpenRegularFile(const std::string& systemPath, int flags);
 // The same as a C stream, with fopen's modes "rb", "rb+", "wb", "wb+" and "ab"; null when the
 // path is not a regular file or cannot be opened so.
 FILE* OpenRegularStream(const std::string& systemPath, const char* mode);
+// Whether the path itself names a regular file: a symbolic link (whatever it points to), a
+// folder, a FIFO or a device does not.
+bool IsRegularFile(const std::string& systemPath);
+
+// Advisory locks between programs: an exclusive lock on a lock file, made when missing.
+// Every program that shares a file agrees to hold its lock file's lock around what must not
+// interleave; the lock goes with the token or with the program. A token >= 0; LockBusy while
+// another holder has it (only without wait); -1 when the lock file cannot be made or opened.
+// A second lock of the same file in one program waits for the first like any other holder.
+constexpr int LockBusy = -2;
+int LockFile(const std::string& systemPath, bool wait);
+void UnlockFile(int token);
 
 // Makes the new file a whole-file replacement of target is written to ("<target>.XXXXXX"),
 // locked for as long as it is open so that RemoveStaleReplaceTemporaries passes it by. The
