@@ -593,12 +593,15 @@ TEST_F(Replays, PruningKeepsTheNewRowsGameAndWhatIsNotAReplay)
     }
 }
 
+// A minute and a bit of nothing in the menu, then the player moves (the show ends) and quits.
+const std::string IdleInTheMenu =
+    "2 key down 32\n3 key up 32\n4 key down 32\n5 key up 32\n"
+    "3800 mouse 5 5\n3900 pointer 400 492\n3901 button 0 down\n"
+    "3902 button 0 up\n3903 button 1 down\n3904 button 1 up\n";
+
 TEST_F(Replays, TheMenuShowsTheDemoAfterAMinuteWithoutThePlayer)
 {
-    // A minute and a bit of nothing in the menu, then the player moves: the show ends.
-    Result attract = Run({}, "2 key down 32\n3 key up 32\n4 key down 32\n5 key up 32\n"
-                             "3800 mouse 5 5\n3900 pointer 400 492\n3901 button 0 down\n"
-                             "3902 button 0 up\n3903 button 1 down\n3904 button 1 up\n");
+    Result attract = Run({}, IdleInTheMenu);
     ASSERT_EQ(attract.code, 0) << attract.output;
     std::vector<uint8_t> log = ReadBytes(home / "debug.log");
     std::string text(log.begin(), log.end());
@@ -638,9 +641,7 @@ TEST_F(Replays, CraftedStartsAreRefusedAndTheMenuShowPassesThemBy)
 
     fs::create_directories(home / "replays");
     fs::copy_file(folder / "crafted.mvr", home / "replays" / "20990101-000000.mvr");
-    Result attract = Run({}, "2 key down 32\n3 key up 32\n4 key down 32\n5 key up 32\n"
-                             "3800 mouse 5 5\n3900 pointer 400 492\n3901 button 0 down\n"
-                             "3902 button 0 up\n3903 button 1 down\n3904 button 1 up\n");
+    Result attract = Run({}, IdleInTheMenu);
     ASSERT_EQ(attract.code, 0) << attract.output;
     std::vector<uint8_t> log = ReadBytes(home / "debug.log");
     std::string text(log.begin(), log.end());
