@@ -599,8 +599,20 @@ const std::string IdleInTheMenu =
     "3800 mouse 5 5\n3900 pointer 400 492\n3901 button 0 down\n"
     "3902 button 0 up\n3903 button 1 down\n3904 button 1 up\n";
 
+// A game kept in the folder that no game could have played (a crafted file a player was sent,
+// scoring better than any) is passed over: the show plays the demo instead of crashing the game.
 TEST_F(Replays, TheMenuShowsTheDemoAfterAMinuteWithoutThePlayer)
 {
+    std::vector<uint8_t> good = ReadBytes(ReplayFixtures / "level1.mvr");
+    Replay crafted;
+    std::string error;
+    ASSERT_TRUE(DecodeReplay(good.data(), good.size(), &crafted, &error)) << error;
+    crafted = Crafted(crafted, CraftedStarts[0]);
+    crafted.endScore = 999999;
+    crafted.endNextLife = 1000000;
+    fs::create_directories(home / "replays");
+    WriteBytes(home / "replays" / "20990101-000000.mvr", EncodeReplay(crafted));
+
     Result attract = Run({}, IdleInTheMenu);
     ASSERT_EQ(attract.code, 0) << attract.output;
     std::vector<uint8_t> log = ReadBytes(home / "debug.log");
@@ -614,12 +626,11 @@ TEST_F(Replays, TheMenuShowsTheDemoAfterAMinuteWithoutThePlayer)
     EXPECT_GT(frames, 100) << "the show ran until the player moved";
     EXPECT_LT(frames, 300);
     EXPECT_FALSE(fs::exists(home / "data" / "mv.sav")) << "a shown game never saves";
-    EXPECT_TRUE(Recorded().empty()) << "a shown game is not recorded again";
+    EXPECT_EQ(Recorded().size(), 1u) << "a shown game is not recorded again";
 }
 
-// A crafted replay sent to a player: refused (exit 2, saying why) by both ways of checking one,
-// and passed over by the menu's show, which plays the demo instead of crashing the game.
-TEST_F(Replays, CraftedStartsAreRefusedAndTheMenuShowPassesThemBy)
+// A crafted replay sent to a player: refused (exit 2, saying why) by both ways of checking one.
+TEST_F(Replays, CraftedStartsAreRefusedByBothChecks)
 {
     std::vector<uint8_t> good = ReadBytes(ReplayFixtures / "level1.mvr");
     Replay r;
@@ -627,8 +638,6 @@ TEST_F(Replays, CraftedStartsAreRefusedAndTheMenuShowPassesThemBy)
     ASSERT_TRUE(DecodeReplay(good.data(), good.size(), &r, &error)) << error;
     for (const CraftedStart& c : {CraftedStarts[0], CraftedStarts[7], CraftedStarts[11]}) {
         Replay crafted = Crafted(r, c);
-        crafted.endScore = 999999;     // the best game there is, for the menu's show
-        crafted.endNextLife = 1000000;
         WriteBytes(folder / "crafted.mvr", EncodeReplay(crafted));
         Result game = Run({"--replay", "crafted.mvr", "--verify"});
         EXPECT_EQ(game.code, 2) << c.what << ": " << game.output;
@@ -638,15 +647,6 @@ TEST_F(Replays, CraftedStartsAreRefusedAndTheMenuShowPassesThemBy)
         EXPECT_EQ(tool.code, 2) << c.what << ": " << tool.output;
         EXPECT_NE(tool.output.find(c.named), std::string::npos) << tool.output;
     }
-
-    fs::create_directories(home / "replays");
-    fs::copy_file(folder / "crafted.mvr", home / "replays" / "20990101-000000.mvr");
-    Result attract = Run({}, IdleInTheMenu);
-    ASSERT_EQ(attract.code, 0) << attract.output;
-    std::vector<uint8_t> log = ReadBytes(home / "debug.log");
-    std::string text(log.begin(), log.end());
-    EXPECT_NE(text.find("replay: showing " + (fs::canonical(folder) / "data" / "demo.mvr").string()),
-              std::string::npos) << text;
 }
 
 // The other side of the bounds: a start with every value at the edge of what is accepted plays
