@@ -982,9 +982,12 @@ TEST_F(EndToEnd, TheSaveIsTheFirstGamesWhileItRuns)
     LinkData();
     WriteSave(Saved);
 
+    // Served, so that its P pauses it: P is not read while the ball waits on the deck, and a
+    // game left running would lose balls for as long as the second takes to start.
     Player first;
     first.SkipIntro();
     first.Choose(NewGame);
+    first.Serve();
     first.Wait(2);
     first.Tap(KeyF11);
     first.Tap(KeyP);
