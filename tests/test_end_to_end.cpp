@@ -390,7 +390,7 @@ protected:
     // the signal that ended it.
     int Finish(pid_t child, bool tripwire = true)
     {
-        int code = WaitForChild(child, std::chrono::minutes(2));
+        int code = WaitForChild(child, HungAfter);
         if (code < 0)
             return -1;
         // The screenshot is written under an upper-cased name.
@@ -415,10 +415,10 @@ protected:
         return "the program said: \"" + std::string(bytes.begin(), bytes.end()) + "\"";
     }
 
-    // Waits (at most two minutes) until the condition holds.
+    // Waits until the condition holds (at most as long as a run may take before it is hung).
     static bool WaitUntil(const std::function<bool()>& condition)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        auto deadline = std::chrono::steady_clock::now() + HungAfter;
         while (!condition()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;

@@ -145,7 +145,7 @@ protected:
         pid_t child = StartProgram(args, environment, game.string(), outPath.string(), asNobody);
         if (child < 0)
             return {-1, ""};
-        int code = WaitForChild(child, std::chrono::minutes(2));
+        int code = WaitForChild(child, HungAfter);
         if (code < 0)
             return {-1, ""};
         Bytes said = ReadBytes(outPath);

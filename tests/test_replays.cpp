@@ -315,7 +315,7 @@ protected:
         pid_t child = StartProgram(args, environment, folder.string(), outPath.string(), false);
         if (child < 0)
             return {-1, ""};
-        int code = WaitForChild(child, std::chrono::minutes(3));
+        int code = WaitForChild(child, HungAfter);
         if (code < 0)
             return {-1, ""};
         std::vector<uint8_t> said = ReadBytes(outPath);
