@@ -10,6 +10,7 @@
 #include "engine/platform/platform.h"
 #include "engine/vantrex.h"
 #include "game/game_state.h"
+#include "tools/replaybot/robot_hand.h"
 
 #include <unistd.h>
 
@@ -98,20 +99,10 @@ static void Play()
         Tap(KeyEscape);
         soak.escapes++;
     }
-    const Ball* target = nullptr;
-    for (const Ball& b : game.balls) {
-        if (!b.active)
-            continue;
-        bool falling = std::cos(b.angle * 3.14159265 / 180) > 0;
-        if (!target || (falling && b.y > target->y))
-            target = &b;
-    }
-    float aim = target ? target->x + 18 * float(std::sin(soak.frame / 47.0)) : game.halfW;
+    float aim = RobotAim(soak.frame);
     if (soak.games % 2 == 1 || (soak.frame / 300) % 4 == 3)
         aim = game.W - aim;
-    int dx = int((aim - game.paddleX) * game.paddleSlowdown);
-    if (dx > 30) dx = 30;
-    if (dx < -30) dx = -30;
+    int dx = RobotStep(aim);
     plat::HeadlessMouseInput(dx, 0, soak.frame % 20 == 0 ? 1 : 0);
 }
 

@@ -118,6 +118,9 @@ int FileType(const VString& path);              // 0 missing, 1 file, 2 folder
 int FileSize(const VString& path);              // Length of a file, 0 when it cannot be opened
 int FileReplace(const VString& path, const void* bytes, int count);  // Write a whole file in one step (new file beside it, renamed over it); 1 on success
 void RemoveStaleTemporaries(const VString& path);  // Remove the new files that FileReplace of path left when its program died
+int FileIsRegular(const VString& path);         // 1 when the path itself names a regular file (not a link to one, a folder, a FIFO or a device)
+int FileLock(const VString& path, int wait);    // Hold an advisory lock on the file (made when missing) against other programs; wait 1 waits for it, 0 does not. A lock handle, 0 while another holds it, -1 when the file cannot be made or opened
+void FileUnlock(int lock);                      // Let a lock go
 void FileCopy(const VString& source, const VString& destination);  // Copy, replacing the destination
 void FileDelete(const VString& path);           // Delete a file
 void CreateFolder(const VString& path);         // Create one folder
@@ -127,6 +130,7 @@ VString CurrentFolder();                        // The process's current folder
 void ChangeFolder(const VString& path);         // Change the current folder
 void ExecFile(const VString& path);             // Replace this process with the program at path
 VString SpecialFolder(const VString& name);     // "tempdir", "appdir", "systemdir", "windowsdir"
+VString ScratchFolder();                        // A private folder kept until the program ends, then removed with all in it; ends with '/', "" when none
 
 //------------------------------------------------------------------------------------------------
 // Memory buffers (handles 1..n, zero-filled byte blocks)
@@ -215,6 +219,7 @@ uint8_t* GunzipBytes(const void* bytes, int length, int limit, int* outLength); 
 //------------------------------------------------------------------------------------------------
 
 void DebugLog(const VString& line);             // Append a line to "debug.log" (emptied on the first line of a run)
+void SetDebugLogSkipped(int skipped);           // 1: DebugLog writes nothing, for a run that must leave no file behind
 [[noreturn]] void RuntimeError(const VString& message);  // Shut down, show the "Runtime Error" box, exit 1
 
 //------------------------------------------------------------------------------------------------

@@ -71,6 +71,8 @@ static void ScareSeagulls()
 
 static void AfterGame()
 {
+    // The game's replay is linked to its row by now: only then may the folder be pruned.
+    PruneReplays();
     Restart(game.seagullsSound);
     WakeSeagulls();
     SelectFont(game.gameFont);
@@ -112,6 +114,22 @@ static void AttractMode()
     FlushKeys();
 }
 
+// The version line, with what the player must know under it, each on a line of its own.
+static void DrawMenuNotes(bool playable, bool saveHeld)
+{
+    std::vector<std::string> lines = {"Version " + std::string(GameVersion)};
+    if (!playable)
+        lines.push_back(LevelFileProblem());
+    if (!saveHeld)
+        lines.push_back("Another Marivole is running on these files: this one plays, but does not "
+                        "write the saved game.");
+    float y = game.H - 18 * float(lines.size());
+    for (const std::string& line : lines) {
+        DrawShadowText(0, y, line.c_str(), false, false);
+        y += 18;
+    }
+}
+
 void FrontEnd()
 {
     FlushMouse();
@@ -125,6 +143,7 @@ void FrontEnd()
     Restart(game.seagullsSound);
     WakeSeagulls();
     int idleFrames = 0;
+    bool saveHeld = HoldSave();
 
     while (FrameStep()) {
         DrawImage(game.backdropImage, 0, 0, 0);
@@ -177,6 +196,7 @@ void FrontEnd()
                 game.continueRequested = false;
             }
             if (PointerOver(Highscores)) {
+                RefreshHighscores();
                 HighscoreTable();
                 WhiteBackdrop();
                 Restart(game.seagullsSound);
@@ -195,12 +215,11 @@ void FrontEnd()
         DrawExplosions();
         DrawBrickExplosions();
         DrawWater();
-        if (playable) {
-            DrawShadowText(0, game.H - 18, Concat("Version ", GameVersion), false, false);
-        } else {
-            DrawShadowText(0, game.H - 36, Concat("Version ", GameVersion), false, false);
-            DrawShadowText(0, game.H - 18, LevelFileProblem().c_str(), false, false);
-        }
+        // A game that leaves the save to another asks again now and then: the other may have
+        // ended.
+        if (game.framePhase % 60 == 0)
+            saveHeld = HoldSave();
+        DrawMenuNotes(playable, saveHeld);
         DrawDroppings();
         DrawClouds();
         SoundKeys();

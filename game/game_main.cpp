@@ -8,6 +8,8 @@ using namespace vx;
 void GameMain()
 {
     LoadPlayerSettings();
+    // The first game started on the player's folder keeps the save for its whole run.
+    HoldSave();
     // --window and --fullscreen choose for this run only; the settings keep their own choice.
     bool fullScreen = options.fullScreen < 0 ? playerSettings.fullScreen : options.fullScreen == 1;
     SetGraphicMode(800, 600, 32, fullScreen ? 1 : 2, 0);
@@ -32,5 +34,6 @@ void GameMain()
     FrontEnd();
     WriteHighscores();
     ClosingScreen();
+    ReleaseSave();
     ShowPointer();
 }

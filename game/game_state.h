@@ -276,6 +276,7 @@ void LoadAssets();                      // every asset of the game, once, from t
 // if one does not decode, and then writes the files a start makes.
 void StartLoadingAssets();
 void FinishLoadingAssets();
+void ReadAssets();                      // the same, writing and removing nothing (no player's files)
 void TintEvening(int image);            // a random warm tint: three draws, blue, green, red
 
 //------------------------------------------------------------------------------------------------
@@ -380,6 +381,10 @@ bool ReadLevels();                      // false: no level file, the one-brick l
 const std::string& LevelFileProblem();  // what is wrong with the level file; "" when it is usable
 void LoadHighscores();
 bool ReadHighscores();                  // false: no highscore file, the empty table made instead
+void RemoveStaleLevelTemporaries();
+void RefreshHighscores();               // the table as the file holds it now, with this game's rows
+int KeepNewHighscore(int row, const std::string& replay);  // the row just named into the file with its game; where it stands now, -1 when out
+int LockTable();                        // the table and its replays' index to this game alone, until FileUnlock
 void RemoveStaleSaveTemporaries();
 void RemoveStaleReplayTemporaries();
 void RequireAsset(int handle, const char* entry);   // notes a pack entry that did not load (0)
@@ -392,6 +397,8 @@ void WriteSave(int32_t level, int32_t lives, uint32_t score, uint32_t nextLife);
 void SaveLeftGame(int32_t level);       // the game left at level as Escape leaves it
 void ReadSave();
 bool GameCouldBeSaved(int32_t level, int32_t lives, uint32_t score, uint32_t nextLife);  // some game could reach these numbers
+bool HoldSave();                        // this game may write the save: no other game holds it
+void ReleaseSave();                     // the save left to the next game that asks
 void KeepGameOnSuddenEnd();             // a page hidden or closed in play saves the level
 void KeepLevelOnSuddenEnd(int32_t level);   // the level played now (-1: none)
 
@@ -481,7 +488,9 @@ void BeginGameRecording();              // the game about to be played is record
 void EndGameRecording(PlayResult result);  // written whole to the replays folder
 std::string ReplayFolder();             // the player's replays, ending with '/'
 std::string LastReplayName();          // the file of the game last recorded, "" when none
-void LinkReplayToRow(int row);          // the last game's replay belongs to a new table row
+std::vector<std::string> TableReplays(const HighscoreRow* table, int rows);  // each row's replay file as the index links it, "-" for none
+void WriteTableReplays(const std::vector<std::string>& files);  // the index for the table shown, one file or "-" a row
+void PruneReplays();                    // the latest games, the table's and the last one stay
 std::string RowReplay(int row);         // the path of a table row's replay, "" when none
 std::string BestReplay();               // the table's best, else the best kept, else the demo
 

@@ -33,18 +33,20 @@ void HighscoreCheck()
     // the table nor loses its save.
     if (game.savedOnQuit)
         return;
+    // Another game on the same folder may have entered rows since this one read the table.
+    RefreshHighscores();
     for (int i = 0; i < HighscoreRows; i++) {
         if (game.score > game.highscores[i].score) {
             for (int j = HighscoreRows - 2; j >= i; j--)
                 game.highscores[j + 1] = game.highscores[j];
             game.highscores[i].score = game.score;
             bool named = NameEntry(i, i);
-            // On disk at once: a crash or a kill later in the run must not lose the entry.
-            WriteHighscores();
-            LinkReplayToRow(i);
+            // On disk at once: a crash or a kill later in the run must not lose the entry. Rows
+            // the other game entered meanwhile may move it.
+            int row = KeepNewHighscore(i, LastReplayName());
             // The player sees the name they gave take its place before the menu returns.
             if (named) {
-                HighscoreTable(i);
+                HighscoreTable(row);
                 SetImageTint(game.backdropImage, 255, 255, 255);
             }
             break;

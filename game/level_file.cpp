@@ -63,11 +63,14 @@ static bool ReadLevelFile()
     return whole;
 }
 
+void RemoveStaleLevelTemporaries()
+{
+    RemoveStaleTemporaries(DataPath(LevelFile).c_str());
+}
+
 bool ReadLevels()
 {
     LoadBrickImage();
-    if (MayWriteDataFolder())
-        RemoveStaleTemporaries(DataPath(LevelFile).c_str());
     if (FileType(DataPath(LevelFile).c_str()) == 0) {
         levelFileProblem.clear();
         GenerateLevels();

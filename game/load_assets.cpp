@@ -221,26 +221,34 @@ static void LoadImages()
 }
 
 static const char Pack[] = "data\\MV.VPF";
-static bool levelsFound, tableFound;
+static bool levelFileFound, tableFound;
 
-// Nothing is written until every asset is known to be there: a missing level or highscore file
-// is made only after that.
-void StartLoadingAssets()
+// Everything is read and nothing written or removed, so that showing or checking a recorded game
+// leaves every folder as it was.
+void ReadAssets()
 {
     OpenPack(DataPath(Pack).c_str());
-    levelsFound = ReadLevels();
+    levelFileFound = ReadLevels();
     RequirePicture(game.brickImage, "brick.png");
-    tableFound = ReadHighscores();
-    RemoveStaleSaveTemporaries();
-    RemoveStaleReplayTemporaries();
-    game.highscoreFont = LoadFont("smalle.fon", 30, 0, 0);
     RequireFont(game.highscoreFont, "smalle.fon");
-    game.gameFont = LoadFont("arialn.ttf", 16, 1, 0);
     RequireFont(game.gameFont, "arialn.ttf");
     LoadSounds();
     LoadImages();
     ClosePack();
     EndIfAssetsMissing(Pack);
+}
+
+// Nothing is written until every asset is known to be there: what killed runs left is cleared
+// once the assets were found, and a missing level or highscore file made only once every picture
+// has decoded too.
+void StartLoadingAssets()
+{
+    ReadAssets();
+    tableFound = ReadHighscores();
+    if (MayWriteDataFolder())
+        RemoveStaleLevelTemporaries();
+    RemoveStaleSaveTemporaries();
+    RemoveStaleReplayTemporaries();
 }
 
 void FinishLoadingAssets()
@@ -249,7 +257,7 @@ void FinishLoadingAssets()
     if (!CloseRequested())
         EndIfPicturesMissing(Pack);
     DeferPictureDecoding(0);
-    if (!levelsFound && MayWriteDataFolder())
+    if (!levelFileFound && MayWriteDataFolder())
         SaveLevels();
     if (!tableFound)
         WriteHighscores();

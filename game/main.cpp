@@ -13,8 +13,9 @@ int main(int argc, char** argv)
         return code;
     // The data is found from where the program was started, before the working folder moves.
     FindDataFolder();
-    EnterPlayerFolder();
+    // Showing or checking a recorded game needs none of the player's files, and makes none.
     if (!options.replayPath.empty())
         return ReplayMain(argc, argv);
+    EnterPlayerFolder();
     return vx::RunProgram(argc, argv, GameMain);
 }

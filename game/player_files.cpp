@@ -76,8 +76,6 @@ static void CopyOldHighscores()
 
 void EnterPlayerFolder()
 {
-    // Paths the player gave keep their meaning once the working folder has moved.
-    options.replayPath = Absolute(options.replayPath);
     std::string folder = Absolute(PlayerFolder());
     if (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
@@ -91,8 +89,9 @@ void EnterPlayerFolder()
     }
     const std::string why = WhyNotMade(folder);
     // The game still plays, in a private folder removed at the end, so that nothing it writes
-    // (the log of this very message included) lands anywhere else.
-    std::string scratch = SpecialFolder("tempdir").c_str();
+    // (the log of this very message included) lands anywhere else. Not the engine's temporary
+    // folder: that one goes with the engine's every shutdown, the first graphic mode's included.
+    std::string scratch = ScratchFolder().c_str();
     if (!scratch.empty() && chdir(scratch.c_str()) == 0)
         options.home = scratch;
     SayPlayerFilesNotKept(why);

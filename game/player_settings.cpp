@@ -16,6 +16,10 @@ using namespace vx;
 
 PlayerSettings playerSettings;
 
+// The settings as this copy of the game last read or wrote them: what it changed since is what it
+// writes, over whatever another copy or the player's editor has put in the file meanwhile.
+static PlayerSettings asKept;
+
 //------------------------------------------------------------------------------------------------
 // The file's text
 //------------------------------------------------------------------------------------------------
@@ -211,6 +215,7 @@ void LoadPlayerSettings()
         for (const std::string& w : warnings)
             fprintf(stderr, "marivole: %s %s\n", path.c_str(), w.c_str());
     }
+    asKept = playerSettings;
     SetMouseSensitivity(playerSettings.mouseSensitivity);
     SetVsync(playerSettings.vsync ? 1 : 0);
 }
@@ -222,12 +227,31 @@ bool SavePlayerSettings()
         return false;
     if (FileType(folder.c_str()) != 2)
         CreatePrivateFolder(folder.c_str());
-    std::string text = FormatSettings(playerSettings);
     std::string path = folder + "/settings.ini";
-    if (!FileReplace(path.c_str(), text.data(), int(text.size()))) {
+    // Another copy of the game may be writing its own change at the same moment.
+    int lock = FileLock((folder + "/settings.lock").c_str(), 1);
+    PlayerSettings merged;
+    std::string text;
+    if (ReadSettingsText(path, &text))
+        merged = ParseSettings(text, nullptr);
+    auto takeChanged = [&merged](auto PlayerSettings::*setting) {
+        if (playerSettings.*setting != asKept.*setting)
+            merged.*setting = playerSettings.*setting;
+    };
+    takeChanged(&PlayerSettings::mouseSensitivity);
+    takeChanged(&PlayerSettings::effectsVolume);
+    takeChanged(&PlayerSettings::ambienceVolume);
+    takeChanged(&PlayerSettings::mute);
+    takeChanged(&PlayerSettings::fullScreen);
+    takeChanged(&PlayerSettings::vsync);
+    text = FormatSettings(merged);
+    bool written = FileReplace(path.c_str(), text.data(), int(text.size())) != 0;
+    FileUnlock(lock);
+    if (!written) {
         fprintf(stderr, "marivole: cannot write %s\n", path.c_str());
         return false;
     }
+    asKept = playerSettings;
     return true;
 }
 

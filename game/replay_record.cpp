@@ -1,6 +1,7 @@
 // Every game is recorded: the state it starts from, the input of each frame, digests along the
 // way and where it ended, written whole to the player's replays folder when it ends. The folder
-// keeps the latest games and the game of every row of the highscore table.
+// keeps the latest games and the game of every row of the highscore table, whose index is
+// written with the table (highscore_file.cpp).
 #include "game/game_state.h"
 
 #include <algorithm>
@@ -117,24 +118,68 @@ static std::vector<std::string> ReadIndex(std::vector<uint32_t>* scores)
     return files;
 }
 
-static void WriteIndex(const std::vector<std::string>& files, const std::vector<uint32_t>& scores)
+// The index for the table the game shows, one replay file (or "-") per row. Written only when it
+// changes, and the folder made only when there is a game to link.
+void WriteTableReplays(const std::vector<std::string>& files)
 {
     std::string text;
-    for (int row = 0; row < HighscoreRows; row++)
-        text += files[size_t(row)] + " " + std::to_string(scores[size_t(row)]) + "\n";
-    FileReplace((ReplayFolder() + TableIndex).c_str(), text.data(), int(text.size()));
+    bool anyGame = false;
+    for (int row = 0; row < HighscoreRows; row++) {
+        text += files[size_t(row)] + " " + std::to_string(game.highscores[row].score) + "\n";
+        anyGame = anyGame || files[size_t(row)] != "-";
+    }
+    const std::string path = ReplayFolder() + TableIndex;
+    if (FileType(path.c_str()) == 0 && !anyGame)
+        return;
+    std::string old(size_t(FileSize(path.c_str())), '\0');
+    int file = FileOpenRead(path.c_str());
+    old.resize(size_t(std::max(0, FileReadBytes(old.data(), file, 0, int(old.size())))));
+    FileClose(file);
+    if (old != text && MakePlayerFolder(ReplayFolder()))
+        FileReplace(path.c_str(), text.data(), int(text.size()));
 }
 
-// The latest games stay, and every game the table still shows; the rest go.
-static void PruneReplays()
+std::vector<std::string> TableReplays(const HighscoreRow* table, int rows)
 {
     std::vector<uint32_t> scores;
-    std::vector<std::string> table = ReadIndex(&scores);
-    std::vector<std::string> names = ListReplays();
-    int extra = int(names.size()) - KeptReplays;
-    for (int i = 0; i < extra; i++)
-        if (std::find(table.begin(), table.end(), names[size_t(i)]) == table.end())
-            FileDelete((ReplayFolder() + names[size_t(i)]).c_str());
+    std::vector<std::string> files = ReadIndex(&scores);
+    std::vector<std::string> linked;
+    // A line written for another score belongs to a table that has changed since.
+    for (int row = 0; row < rows && row < HighscoreRows; row++)
+        linked.push_back(scores[size_t(row)] == table[row].score ? files[size_t(row)] : "-");
+    return linked;
+}
+
+// The latest games stay, by the time each was recorded whatever its name or the clock now says,
+// and every game the index links, and the one just recorded. Of the rest only plain files that
+// read as replays go: anything else in the folder is not the game's to remove.
+void PruneReplays()
+{
+    int lock = LockTable();
+    std::vector<uint32_t> scores;
+    std::vector<std::string> linked = ReadIndex(&scores);
+    struct Recorded {
+        int64_t at;
+        std::string name;
+    };
+    std::vector<Recorded> games;
+    for (const std::string& name : ListReplays()) {
+        const std::string path = ReplayFolder() + name;
+        Replay r;
+        std::string error;
+        if (FileIsRegular(path.c_str()) && ReadReplayFile(path.c_str(), &r, &error))
+            games.push_back({r.recordedAt, name});
+    }
+    std::sort(games.begin(), games.end(), [](const Recorded& a, const Recorded& b) {
+        return a.at != b.at ? a.at < b.at : a.name < b.name;
+    });
+    int extra = int(games.size()) - KeptReplays;
+    for (int i = 0; i < extra; i++) {
+        const std::string& name = games[size_t(i)].name;
+        if (name != lastName && std::find(linked.begin(), linked.end(), name) == linked.end())
+            FileDelete((ReplayFolder() + name).c_str());
+    }
+    FileUnlock(lock);
 }
 
 static std::string NewName(int64_t at)
@@ -175,34 +220,22 @@ void EndGameRecording(PlayResult result)
         DebugLog("replay: the replays folder cannot be made; this game is not kept");
         return;
     }
+    // Another game on the folder may be ending in the same second: the name is taken under the
+    // lock, so that neither writes over the other's.
+    int lock = LockTable();
     std::string name = NewName(current.recordedAt);
-    if (!FileReplace((ReplayFolder() + name).c_str(), bytes.data(), int(bytes.size()))) {
+    bool written = FileReplace((ReplayFolder() + name).c_str(), bytes.data(), int(bytes.size()));
+    FileUnlock(lock);
+    if (!written) {
         DebugLog("replay: the game's replay cannot be written; it is not kept");
         return;
     }
     lastName = name;
-    PruneReplays();
 }
 
 //------------------------------------------------------------------------------------------------
 // The highscore table's games
 //------------------------------------------------------------------------------------------------
-
-void LinkReplayToRow(int row)
-{
-    if (row < 0 || row >= HighscoreRows)
-        return;
-    std::vector<uint32_t> scores;
-    std::vector<std::string> files = ReadIndex(&scores);
-    for (int j = HighscoreRows - 2; j >= row; j--) {
-        files[size_t(j + 1)] = files[size_t(j)];
-        scores[size_t(j + 1)] = scores[size_t(j)];
-    }
-    files[size_t(row)] = lastName.empty() ? "-" : lastName;
-    scores[size_t(row)] = game.highscores[row].score;
-    if (MakePlayerFolder(ReplayFolder()))
-        WriteIndex(files, scores);
-}
 
 std::string RowReplay(int row)
 {

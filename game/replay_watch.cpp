@@ -134,9 +134,10 @@ static bool PlayBack(const Replay& r, WatchMode mode)
     frameWaitSkipped = false;
 
     if (mode != WatchVerify) {
-        // The bricks this showing broke go back; then the game the player left comes back.
+        // The bricks this showing broke go back, read again but never written: a showing leaves
+        // the files as they were. Then the game the player left comes back.
         ResetBalls();
-        LoadLevels();
+        ReadLevels();
         LoadGameSnapshot(live);
         SetRndPosition(liveSeed, liveDraws);
     }
@@ -169,12 +170,14 @@ static void PrintEnd(const char* what, int32_t level, int32_t lives, uint32_t sc
            int(lives), unsigned(score), digest);
 }
 
+// Checking a game writes nothing anywhere: not the table, not the level file, not the log.
 int VerifyReplay(const std::string& path)
 {
+    SetDebugLogSkipped(1);
     RunHeadless();
     SetGraphicMode(800, 600, 32, 1, 0);
     SetPlayfield();
-    LoadAssets();
+    ReadAssets();
     SelectFont(game.gameFont);
     static Replay r;
     std::string error;
@@ -208,14 +211,16 @@ static void VerifyMain()
     exitCode = VerifyReplay(options.replayPath);
 }
 
+// Watching, like checking, writes nothing.
 static void ViewerMain()
 {
+    SetDebugLogSkipped(1);
     SetGraphicMode(800, 600, 32, options.fullScreen == 0 ? 2 : 1, 0);
     SetPlayfield();
     SetWindowTitle(Concat("Marivole", GameVersion));
     SetWindowIcon(101);
     HidePointer();
-    LoadAssets();
+    ReadAssets();
     SelectFont(game.gameFont);
     std::string error;
     if (!WatchReplay(options.replayPath, WatchViewer, &error)) {

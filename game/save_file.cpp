@@ -7,7 +7,31 @@
 using namespace vx;
 
 static const char SaveFile[] = "Data\\mv.sav";
+static const char SaveLock[] = "save.lock";
 constexpr int SaveSize = 16;
+
+// The save is one game's: the first game on the player's folder holds the save's lock for its
+// whole run. A second one started meanwhile plays, and continues what it read, but leaves the
+// file to the first, and takes it over once the first has ended.
+static int saveLock;
+
+bool HoldSave()
+{
+    if (saveLock > 0)
+        return true;
+    int lock = FileLock(SaveLock, 0);
+    if (lock > 0)
+        saveLock = lock;
+    // Without a lock file (a folder that cannot be written) the write is tried as ever, and says
+    // why it fails.
+    return lock != 0;
+}
+
+void ReleaseSave()
+{
+    FileUnlock(saveLock);
+    saveLock = 0;
+}
 
 static void PutLittle(uint8_t* at, uint32_t value)
 {
@@ -25,6 +49,10 @@ void WriteSave(int32_t level, int32_t lives, uint32_t score, uint32_t nextLife)
     // A replay being shown is not the player's game: it never touches the save.
     if (JournalPlaying())
         return;
+    if (!HoldSave()) {
+        DebugLog("another game holds the saved game: data/mv.sav is left to it");
+        return;
+    }
     uint8_t bytes[SaveSize];
     PutLittle(bytes, uint32_t(level));
     PutLittle(bytes + 4, uint32_t(lives));

@@ -110,6 +110,11 @@ inline pid_t StartProgram(std::vector<std::string> args, std::vector<std::string
     return child;
 }
 
+// How long a test lets a game it started run before calling it hung. Each run ends by its own
+// script in seconds; the sanitized build on a loaded machine takes minutes for the longest (a
+// minute of menu, then a replay shown), so the limit is wide: it only stops a hang.
+constexpr std::chrono::minutes HungAfter{10};
+
 // Waits for the child at most `limit`: its exit code, or 128 + the signal that ended it, or -1
 // (and a failure) when it was still running and had to be killed.
 inline int WaitForChild(pid_t child, std::chrono::seconds limit)

@@ -23,9 +23,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -160,6 +162,13 @@ Bytes LevelFile(const std::vector<Cell>& firstLevel)
     return bytes;
 }
 
+// Level 0 holds a brick in the served ball's path (100 points) and one in the top-left corner,
+// which no ball reaches, so the level is never cleared.
+Bytes HundredPointLevels()
+{
+    return LevelFile({{0, 0, 1}, {15, 8, 1}});
+}
+
 //------------------------------------------------------------------------------------------------
 // The scripted player
 //------------------------------------------------------------------------------------------------
@@ -244,6 +253,20 @@ public:
     // The "well done" and "game over" banners rise for 180 frames.
     void WaitOutTheBanner() { Wait(180); }
 
+    // A new game on HundredPointLevels, from the menu to its name entry: the first serve runs out
+    // by itself and breaks the brick in its path, and every ball is then let into the sea.
+    void LoseAHundredPointGame()
+    {
+        Choose(NewGame);
+        LetTheServeRunOut();
+        Wait(9);                // the ball has left the deck and rises towards the brick
+        MovePaddle(Right);
+        Wait(190);              // back from the brick into the sea; the second serve is under way
+        LoseTheServedBall(Left);
+        LoseTheServedBall(Right);
+        WaitOutTheBanner();
+    }
+
     // Esc in play saves the game and goes back to the menu.
     void Escape() { Tap(KeyEsc); }
 
@@ -322,8 +345,10 @@ protected:
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::permissions(folder / "data", fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(folder, ignored);
-        fs::remove(script, ignored);
-        fs::remove(output, ignored);
+        for (const char* second : {"", ".second"}) {
+            fs::remove(script + second, ignored);
+            fs::remove(output + second, ignored);
+        }
     }
 
     // The built game data, linked into data/.
@@ -344,26 +369,29 @@ protected:
         return child < 0 ? -1 : Finish(child, tripwire);
     }
 
-    // Starts the game on the script and returns its process id (-1 when it cannot start).
-    pid_t Launch(const Player& player, bool tripwire = true, bool asNobody = false)
+    // Starts the game on the script and returns its process id (-1 when it cannot start). A
+    // second game running at the same time is given another name for its script and output.
+    pid_t Launch(const Player& player, bool tripwire = true, bool asNobody = false,
+                 const std::string& second = "")
     {
         const std::string text = player.Script(tripwire);
-        WriteFile(script, Bytes(text.begin(), text.end()));
+        const std::string itsScript = script + second, itsOutput = output + second;
+        WriteFile(itsScript, Bytes(text.begin(), text.end()));
         std::vector<std::string> environment = EnvironmentWithout({"VANTREX_HEADLESS=", "MARIVOLE_HOME="});
-        environment.push_back("VANTREX_HEADLESS=" + script);
+        environment.push_back("VANTREX_HEADLESS=" + itsScript);
         // The player's files in the folder with the data, never in the home of whoever runs the
         // tests.
         environment.push_back("MARIVOLE_HOME=" + folder.string());
         environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
-        return StartProgram({(GameFolder / "marivole").string()}, environment, folder.string(), output,
-                            asNobody);
+        return StartProgram({(GameFolder / "marivole").string()}, environment, folder.string(),
+                            itsOutput, asNobody);
     }
 
     // Waits for the game started by Launch to end (at most two minutes); its exit code, or 128 +
     // the signal that ended it.
     int Finish(pid_t child, bool tripwire = true)
     {
-        int code = WaitForChild(child, std::chrono::minutes(2));
+        int code = WaitForChild(child, HungAfter);
         if (code < 0)
             return -1;
         // The screenshot is written under an upper-cased name.
@@ -382,22 +410,42 @@ protected:
                               (GameFolder / "data" / "MV.VPF").string());
     }
 
-    std::string Output() const
+    std::string Output(const std::string& second = "") const
     {
-        Bytes bytes = ReadFile(output);
+        Bytes bytes = ReadFile(output + second);
         return "the program said: \"" + std::string(bytes.begin(), bytes.end()) + "\"";
     }
 
-    // Waits (at most two minutes) for a file to appear in the working folder.
-    bool WaitForFile(const std::string& name) const
+    // Waits until the condition holds (at most as long as a run may take before it is hung).
+    static bool WaitUntil(const std::function<bool()>& condition)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (!fs::exists(folder / name)) {
+        auto deadline = std::chrono::steady_clock::now() + HungAfter;
+        while (!condition()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return true;
+    }
+
+    // Waits (at most two minutes) for a file to appear in the working folder.
+    bool WaitForFile(const std::string& name) const
+    {
+        return WaitUntil([&] { return fs::exists(folder / name); });
+    }
+
+    // Starts the game and waits for the screenshot its script takes at the moment the test wants:
+    // its process id, or -1 (the game killed, and a failure) when the screenshot never came.
+    pid_t LaunchToScreenshot(const Player& player, const std::string& shot, const std::string& second = "")
+    {
+        pid_t child = Launch(player, false, false, second);
+        if (child > 0 && !WaitForFile(shot)) {
+            kill(child, SIGKILL);
+            Finish(child, false);
+            ADD_FAILURE() << "the game never took " << shot << "; " << Output(second);
+            return -1;
+        }
+        return child;
     }
 
     // Runs the script until its F11 screenshot is on disk, then kills the program outright (as a
@@ -505,10 +553,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ContinueCase{"NoSaveFile", std::nullopt, FreshSave}),
     [](const ::testing::TestParamInfo<ContinueCase>& info) { return std::string(info.param.what); });
 
-// A game played to its end with the paddle kept away from the ball. Level 0 holds a brick in
-// the served ball's path (100 points) and one in the top-left corner, which no ball reaches, so
-// the level is never cleared. The score enters the stored table at rank 6, the player names it,
-// and the finished game resets the old save to a fresh game.
+// A game played to its end with the paddle kept away from the ball, for 100 points. The score
+// enters the stored table at rank 6, the player names it, and the finished game resets the old
+// save to a fresh game.
 struct NameCase {
     const char* what;
     void (*name)(Player&);
@@ -525,20 +572,13 @@ class EndToEndLostGame : public EndToEnd, public ::testing::WithParamInterface<N
 TEST_P(EndToEndLostGame, EntersTheScoreUnderTheNameGiven)
 {
     LinkData(true, false);
-    WriteFile(folder / "data" / "levels.mv", LevelFile({{0, 0, 1}, {15, 8, 1}}));
+    WriteFile(folder / "data" / "levels.mv", HundredPointLevels());
     WriteTable(HarbourTable);
     WriteSave(Save(7, 1, 900, 25000));
 
     Player p;
     p.SkipIntro();
-    p.Choose(NewGame);
-    p.LetTheServeRunOut();
-    p.Wait(9);              // the ball has left the deck and rises towards the brick
-    p.MovePaddle(Right);
-    p.Wait(190);            // back from the brick into the sea; the second serve is under way
-    p.LoseTheServedBall(Left);
-    p.LoseTheServedBall(Right);
-    p.WaitOutTheBanner();
+    p.LoseAHundredPointGame();
     GetParam().name(p);     // in the name entry since the game-over banner
     p.Choose(Highscores);
     p.Tap(KeySpace);
@@ -588,18 +628,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EndToEnd, TheTableShowsTheGameOfARow)
 {
     LinkData(true, false);
-    WriteFile(folder / "data" / "levels.mv", LevelFile({{0, 0, 1}, {15, 8, 1}}));
+    WriteFile(folder / "data" / "levels.mv", HundredPointLevels());
 
     Player p;
     p.SkipIntro();
-    p.Choose(NewGame);
-    p.LetTheServeRunOut();
-    p.Wait(9);
-    p.MovePaddle(Right);
-    p.Wait(190);
-    p.LoseTheServedBall(Left);
-    p.LoseTheServedBall(Right);
-    p.WaitOutTheBanner();
+    p.LoseAHundredPointGame();
     p.Type("gull");
     p.Tap(KeyEnter);
     p.Wait(2);
@@ -754,13 +787,8 @@ TEST_P(EndToEndSignal, StopsTheGameAsTheWindowsCloseDoes)
     p.Tap(KeyP);
     p.KeepRunning();
 
-    pid_t child = Launch(p, false);
-    ASSERT_GT(child, 0);
-    if (!WaitForFile("MVSHOT0000.JPG")) {
-        kill(child, SIGKILL);
-        Finish(child, false);
-        FAIL() << "play was never reached; " << Output();
-    }
+    pid_t child = LaunchToScreenshot(p, "MVSHOT0000.JPG");
+    ASSERT_GT(child, 0) << "play was never reached";
     kill(child, GetParam());
     ASSERT_EQ(Finish(child, false), 0) << Output();
     EXPECT_EQ(SaveFile(), SavedAgain);
@@ -869,6 +897,132 @@ TEST_F(EndToEnd, EscapeOnTheLastLevelKeepsTheSave)
     ASSERT_EQ(Run(p), 0) << Output();
     EXPECT_EQ(SaveFile(), Save(99, 2, 4000, 30000));
     EXPECT_EQ(StoredTable(), HarbourTable);
+}
+
+//------------------------------------------------------------------------------------------------
+// Two games on one player's folder
+//------------------------------------------------------------------------------------------------
+
+// Two games started on one folder, each entering a row while the other runs. The first reads the
+// table and is held still in its menu; the second plays, enters "Ann" and waits in its menu; the
+// first then plays, enters "Bob" and quits; the second is stopped last, as a logout stops it.
+// Both rows are in the table in the order they came, each linked to its own game, whichever game
+// wrote the table last.
+TEST_F(EndToEnd, TwoGamesOnOneFolderKeepBothRows)
+{
+    LinkData(true, false);
+    WriteFile(folder / "data" / "levels.mv", HundredPointLevels());
+    WriteTable(HarbourTable);
+
+    Player first;
+    first.SkipIntro();
+    first.Choose(NewGame);
+    first.Wait(2);
+    first.Tap(KeyF11);      // the table is read: the test holds the game still from here
+    first.Escape();
+    // In the menu, for however long the hold takes to come. The menu draws random numbers, so
+    // the length of the wait decides how the next game goes: after this one it makes 100 points.
+    first.Wait(1200);
+    first.LoseAHundredPointGame();
+    first.Type("Bob");
+    first.Tap(KeyEnter);
+    first.Wait(2);
+    first.Tap(KeySpace);
+    first.Quit();
+
+    Player second;
+    second.SkipIntro();
+    second.LoseAHundredPointGame();
+    second.Type("Ann");
+    second.Tap(KeyEnter);
+    second.Wait(2);
+    second.Tap(KeySpace);
+    second.KeepRunning();
+
+    pid_t held = LaunchToScreenshot(first, "MVSHOT0000.JPG");
+    ASSERT_GT(held, 0);
+    kill(held, SIGSTOP);
+    pid_t other = Launch(second, false, false, ".second");
+    ASSERT_GT(other, 0);
+    const bool entered = WaitUntil([&] {
+        Bytes stored = ReadFile(folder / "highscores.MV");
+        Table table = stored.size() == 377 ? TableOf(Decipher(stored)) : Table();
+        return std::find(table.begin(), table.end(), Row{Field("Ann"), 100}) != table.end();
+    });
+    kill(held, SIGCONT);
+    EXPECT_TRUE(entered) << Output(".second");
+    EXPECT_EQ(Finish(held, false), 0) << Output();
+    kill(other, SIGTERM);
+    EXPECT_EQ(Finish(other, false), 0) << Output(".second");
+
+    Table expected = HarbourTable;
+    expected.insert(expected.begin() + 5, {Row{Field("Ann"), 100}, Row{Field("Bob"), 100}});
+    expected.resize(10);
+    EXPECT_EQ(StoredTable(), expected);
+    Bytes index = ReadFile(folder / "replays" / "table.txt");
+    std::istringstream lines(std::string(index.begin(), index.end()));
+    std::vector<std::string> files;
+    std::vector<uint32_t> scores;
+    for (std::string file; lines >> file;) {
+        files.push_back(file);
+        scores.push_back(0);
+        lines >> scores.back();
+    }
+    ASSERT_EQ(files.size(), 10u) << std::string(index.begin(), index.end());
+    EXPECT_EQ(scores[5], 100u);
+    EXPECT_EQ(scores[6], 100u);
+    EXPECT_NE(files[5], files[6]) << "each row links its own game";
+    for (int row : {5, 6})
+        EXPECT_TRUE(fs::is_regular_file(folder / "replays" / files[size_t(row)])) << files[size_t(row)];
+}
+
+// The save is the first game's while it runs. A second game started meanwhile continues what the
+// save holds, but its Escape leaves the file to the first; once the first has ended, the second
+// writes it again.
+TEST_F(EndToEnd, TheSaveIsTheFirstGamesWhileItRuns)
+{
+    LinkData();
+    WriteSave(Saved);
+
+    // Served, so that its P pauses it: P is not read while the ball waits on the deck, and a
+    // game left running would lose balls for as long as the second takes to start.
+    Player first;
+    first.SkipIntro();
+    first.Choose(NewGame);
+    first.Serve();
+    first.Wait(2);
+    first.Tap(KeyF11);
+    first.Tap(KeyP);
+    first.KeepRunning();
+
+    Player second;
+    second.SkipIntro();
+    second.Choose(Continue);
+    second.Serve();
+    second.Escape();
+    second.Choose(Continue);
+    second.Serve();
+    second.Wait(2);
+    second.Tap(KeyF11);
+    second.Tap(KeyP);
+    second.KeepRunning();
+
+    pid_t holder = LaunchToScreenshot(first, "MVSHOT0000.JPG");
+    ASSERT_GT(holder, 0);
+    pid_t other = LaunchToScreenshot(second, "MVSHOT0001.JPG", ".second");
+    EXPECT_EQ(SaveFile(), Saved) << "the second game's Escape wrote over the first's save";
+    Bytes log = ReadFile(folder / "debug.log");
+    EXPECT_NE(std::string(log.begin(), log.end()).find("another game holds the saved game"),
+              std::string::npos);
+
+    // Each is closed in its paused level, which it saves as Escape would.
+    kill(holder, SIGTERM);
+    EXPECT_EQ(Finish(holder, false), 0) << Output();
+    EXPECT_EQ(SaveFile(), FreshSave);
+    ASSERT_GT(other, 0);
+    kill(other, SIGTERM);
+    EXPECT_EQ(Finish(other, false), 0) << Output(".second");
+    EXPECT_EQ(SaveFile(), SavedAgain);
 }
 
 //------------------------------------------------------------------------------------------------

@@ -79,6 +79,15 @@ TEST_F(Files, FileTypeTellsFilesFoldersAndMissingPaths)
     EXPECT_EQ(vx::FileType("Data\\MV.sav"), 1);
     EXPECT_EQ(vx::FileType("missing"), 0);
     EXPECT_EQ(vx::FileType("data\\missing.sav"), 0);
+
+    // Only the path itself counts as a regular file: not a link to one, nor a FIFO.
+    fs::create_symlink(folder_ / "plain.txt", "link.txt");
+    ASSERT_EQ(mkfifo("pipe", 0644), 0);
+    EXPECT_EQ(vx::FileIsRegular("Data\\MV.sav"), 1);
+    EXPECT_EQ(vx::FileIsRegular("link.txt"), 0);
+    EXPECT_EQ(vx::FileType("link.txt"), 1);
+    for (const char* other : {"data", "pipe", "missing"})
+        EXPECT_EQ(vx::FileIsRegular(other), 0) << other;
 }
 
 TEST_F(Files, CreatedFileIsAtItsEndAtOnce)
@@ -173,6 +182,57 @@ TEST_F(Files, StaleTemporariesOfAFileAreRemovedAndNothingElse)
     // FileReplace leaves no temporary of its own, and what it wrote is the file.
     EXPECT_EQ(vx::FileReplace("data/mv.sav", "12345678", 8), 1);
     EXPECT_EQ(ReadFile("data/mv.sav"), "12345678");
+}
+
+// A file lock has one holder at a time, whether another program or another lock in this one: it
+// is busy without waiting, waited for otherwise, and free again once let go (the holder still
+// running). Where no lock file can be made or opened the answer is -1 at once, and a link is not
+// followed to make one. (The alarm ends the test program should a lock wait for ever.)
+TEST_F(Files, AFileLockHasOneHolderAtATime)
+{
+    alarm(30);
+    int held[2], letGo[2];
+    ASSERT_EQ(pipe(held), 0);
+    ASSERT_EQ(pipe(letGo), 0);
+    pid_t other = fork();
+    if (other == 0) {
+        int lock = vx::FileLock("game.lock", 0);
+        char got = lock > 0 ? 'y' : 'n';
+        if (write(held[1], &got, 1) != 1 || read(letGo[0], &got, 1) != 1)
+            _exit(1);
+        usleep(100 * 1000);     // long enough for the test to be waiting
+        vx::FileUnlock(lock);
+        pause();
+        _exit(0);
+    }
+    char got = 0;
+    ASSERT_EQ(read(held[0], &got, 1), 1);
+    EXPECT_EQ(got, 'y');
+    EXPECT_EQ(vx::FileLock("Game.lock", 0), 0) << "another program holds it";
+    ASSERT_EQ(write(letGo[1], &got, 1), 1);
+    int waited = vx::FileLock("game.lock", 1);
+    EXPECT_GT(waited, 0) << "had once the other let go";
+    kill(other, SIGKILL);
+    waitpid(other, nullptr, 0);
+    for (int end : {held[0], held[1], letGo[0], letGo[1]})
+        close(end);
+
+    EXPECT_EQ(vx::FileLock("game.lock", 0), 0) << "a second lock in this program waits like any";
+    for (int stray : {0, -1, waited + 1, 17})
+        vx::FileUnlock(stray);
+    EXPECT_EQ(vx::FileLock("game.lock", 0), 0) << "a stray handle let go of the lock";
+    vx::FileUnlock(waited);
+    int again = vx::FileLock("game.lock", 0);
+    EXPECT_GT(again, 0);
+    vx::FileUnlock(again);
+    EXPECT_TRUE(fs::is_regular_file("game.lock"));
+
+    ASSERT_EQ(mkfifo("pipe.lock", 0644), 0);
+    fs::create_symlink(folder_ / "elsewhere.lock", "link.lock");
+    for (const char* path : {"pipe.lock", "link.lock", "missing/game.lock"})
+        EXPECT_EQ(vx::FileLock(path, 1), -1) << path;
+    EXPECT_FALSE(fs::exists("elsewhere.lock"));
+    alarm(0);
 }
 
 // The private temporary folder carries its owner's process id; making one removes those of

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -337,6 +338,92 @@ TEST_F(GameFilesHighscores, DamagedFilesFillOnlyWhatTheyCover)
     }
 }
 
+// A table of rows (name, score) as the 360 bytes of the file.
+Bytes TableOf(const std::vector<std::pair<const char*, uint32_t>>& rows)
+{
+    Bytes plain(360, 0);
+    for (size_t i = 0; i < rows.size() && i < 10; i++) {
+        std::memcpy(&plain[i * 36], rows[i].first, std::strlen(rows[i].first));
+        Bytes score = Little({rows[i].second});
+        std::copy(score.begin(), score.end(), plain.begin() + long(i * 36 + 32));
+    }
+    return plain;
+}
+
+// Another game on the same player's folder writes the table while this one runs. A row this game
+// enters goes into the table as the file holds it then, ties below the rows already there;
+// writing again at the end doubles nothing and loses nothing the other game wrote later.
+TEST_F(GameFilesHighscores, ARowGoesIntoTheTableAsAnotherGameLeftIt)
+{
+    const Bytes start = TableOf({{"Skipper", 900}, {"Gull", 500}, {"Tide", 300}, {"Reef", 200},
+                                 {"Kelp", 150}, {"Cove", 90}, {"Buoy", 80}, {"Sand", 70},
+                                 {"Spray", 60}, {"Drift", 50}});
+    struct Case {
+        const char* what;
+        std::optional<Bytes> other;     // the file as the other game left it; none: removed
+        uint32_t score;                 // of this game's row, "Mine"
+        Bytes expected;
+        int row;                        // where it stands then
+    } cases[] = {
+        {"theirs above mine",
+         TableOf({{"Skipper", 900}, {"Gull", 500}, {"Theirs", 400}, {"Tide", 300}, {"Reef", 200},
+                  {"Kelp", 150}, {"Cove", 90}, {"Buoy", 80}, {"Sand", 70}, {"Spray", 60}}),
+         100,
+         TableOf({{"Skipper", 900}, {"Gull", 500}, {"Theirs", 400}, {"Tide", 300}, {"Reef", 200},
+                  {"Kelp", 150}, {"Mine", 100}, {"Cove", 90}, {"Buoy", 80}, {"Sand", 70}}),
+         6},
+        {"theirs below mine",
+         TableOf({{"Skipper", 900}, {"Gull", 500}, {"Tide", 300}, {"Reef", 200}, {"Kelp", 150},
+                  {"Theirs", 95}, {"Cove", 90}, {"Buoy", 80}, {"Sand", 70}, {"Spray", 60}}),
+         300,
+         TableOf({{"Skipper", 900}, {"Gull", 500}, {"Tide", 300}, {"Mine", 300}, {"Reef", 200},
+                  {"Kelp", 150}, {"Theirs", 95}, {"Cove", 90}, {"Buoy", 80}, {"Sand", 70}}),
+         3},
+        {"the same name and score",
+         TableOf({{"Skipper", 900}, {"Gull", 500}, {"Tide", 300}, {"Reef", 200}, {"Kelp", 150},
+                  {"Mine", 100}, {"Cove", 90}, {"Buoy", 80}, {"Sand", 70}, {"Spray", 60}}),
+         100,
+         TableOf({{"Skipper", 900}, {"Gull", 500}, {"Tide", 300}, {"Reef", 200}, {"Kelp", 150},
+                  {"Mine", 100}, {"Mine", 100}, {"Cove", 90}, {"Buoy", 80}, {"Sand", 70}}),
+         6},
+        {"ten better rows",
+         TableOf(std::vector<std::pair<const char*, uint32_t>>(10, {"Theirs", 2000})), 100,
+         TableOf(std::vector<std::pair<const char*, uint32_t>>(10, {"Theirs", 2000})), -1},
+        {"the file removed", std::nullopt, 100,
+         TableOf({{"Skipper", 900}, {"Gull", 500}, {"Tide", 300}, {"Reef", 200}, {"Kelp", 150},
+                  {"Mine", 100}, {"Cove", 90}, {"Buoy", 80}, {"Sand", 70}, {"Spray", 60}}),
+         5},
+    };
+    const Bytes later = TableOf({{"Later", 5000}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile("highscores.MV", Encipher(start));
+        LoadHighscores();
+        if (c.other)
+            WriteFile("highscores.MV", Encipher(*c.other));
+        else
+            fs::remove("highscores.MV");
+        // Entered where this game's own table gives it a place, as the name entry does.
+        int at = 0;
+        while (c.score <= game.highscores[at].score)
+            at++;
+        std::memmove(&game.highscores[at + 1], &game.highscores[at], size_t(9 - at) * 36);
+        game.highscores[at] = HighscoreRow{"Mine", c.score};
+
+        EXPECT_EQ(KeepNewHighscore(at, ""), c.row);
+        EXPECT_EQ(Decipher(ReadFile("highscores.MV")), c.expected);
+        EXPECT_EQ(TableAsBytes(), c.expected);
+
+        // A row of another game's, entered after this one's; then this game ends.
+        Bytes theirs = c.expected;
+        theirs.insert(theirs.begin(), later.begin(), later.begin() + 36);
+        theirs.resize(360);
+        WriteFile("highscores.MV", Encipher(theirs));
+        WriteHighscores();
+        EXPECT_EQ(Decipher(ReadFile("highscores.MV")), theirs);
+    }
+}
+
 TEST_F(GameFilesHighscores, FileThatCannotBeOpenedLeavesTheTable)
 {
     fs::create_directory("highscores.MV");
@@ -498,7 +585,7 @@ std::vector<std::string> Strays()
         for (const auto& entry : fs::directory_iterator(folder)) {
             std::string name = entry.path().filename().string();
             if (name != "data" && name != "levels.mv" && name != "highscores.MV" && name != "mv.sav" &&
-                name != "old")
+                name != "old" && name != "highscores.lock" && name != "save.lock")
                 strays.push_back(name);
         }
     return strays;

@@ -119,12 +119,16 @@ protected:
     }
 
     // "@" in an environment entry stands for the scratch folder. The game starts in game/, with
-    // none of the player-folder variables but those given.
+    // none of the player-folder variables but those given, and the case's own entries in place of
+    // this process's.
     Result Run(std::vector<std::string> args, std::vector<std::string> env,
                const std::string& script = "", bool asNobody = false)
     {
-        std::vector<std::string> environment = EnvironmentWithout(
-            {"MARIVOLE_HOME=", "XDG_DATA_HOME=", "HOME=", "XDG_CONFIG_HOME=", "VANTREX_HEADLESS="});
+        std::vector<std::string> replaced = {"MARIVOLE_HOME=", "XDG_DATA_HOME=", "HOME=",
+                                             "XDG_CONFIG_HOME=", "VANTREX_HEADLESS="};
+        for (const std::string& e : env)
+            replaced.push_back(e.substr(0, e.find('=') + 1));
+        std::vector<std::string> environment = EnvironmentWithout(replaced);
         environment.push_back("XDG_CONFIG_HOME=" + (scratch / "config").string());
         for (std::string& e : env) {
             size_t at = e.find('@');
@@ -141,7 +145,7 @@ protected:
         pid_t child = StartProgram(args, environment, game.string(), outPath.string(), asNobody);
         if (child < 0)
             return {-1, ""};
-        int code = WaitForChild(child, std::chrono::minutes(2));
+        int code = WaitForChild(child, HungAfter);
         if (code < 0)
             return {-1, ""};
         Bytes said = ReadBytes(outPath);
@@ -300,17 +304,20 @@ TEST_F(PlayerFiles, ReadOnlyFolderKeepsWhatIsThere)
 }
 
 // A player folder that cannot even be made (a file stands in its path): the game plays in a
-// throwaway folder and says so once; nothing lands beside the game.
+// throwaway folder and says so once; nothing lands beside the game, and the throwaway folder is
+// gone with everything in it at the end.
 TEST_F(PlayerFiles, FolderThatCannotBeMadeStillPlays)
 {
     std::ofstream(scratch / "file") << "in the way";
+    fs::create_directory(scratch / "tmp");
     const std::set<std::string> beside = Listing(game);
-    Result r = Run({}, {"MARIVOLE_HOME=@/file/marivole"}, ShortGame);
+    Result r = Run({}, {"MARIVOLE_HOME=@/file/marivole", "TMPDIR=@/tmp"}, ShortGame);
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_EQ(Count(r.output, NotKept), 1u) << r.output;
     EXPECT_NE(r.output.find((scratch / "file").string() + " is not a folder"), std::string::npos)
         << r.output;
     EXPECT_EQ(Listing(game), beside) << "written beside the game instead";
+    EXPECT_EQ(Listing(scratch / "tmp"), std::set<std::string>()) << "left in the temporary folder";
 }
 
 }  // namespace

@@ -422,6 +422,43 @@ TEST(PlayerSettingsFile, WrittenWholeIntoAPrivateFolderAndReadBack)
     setenv("XDG_CONFIG_HOME", scratchConfig.c_str(), 1);
 }
 
+// Two copies of the game on one desktop: what one writes is not undone when the other writes its
+// own change. Each copy writes what it changed over the file as it finds it, the rest (the other
+// copy's changes, a hand edit) kept.
+TEST(PlayerSettingsFile, AChangeIsWrittenOverWhatAnotherCopyWrote)
+{
+    namespace fs = std::filesystem;
+    const fs::path config = fs::path(scratchConfig) / "two";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    fs::create_directories(config / "marivole");
+    std::ofstream(config / "marivole" / "settings.ini") << "effects_volume = 80\nvsync = no\n";
+    LoadPlayerSettings();
+
+    PlayerSettings other = playerSettings;
+    other.mute = true;
+    other.ambienceVolume = 20;
+    other.mouseSensitivity = 3.0f;
+    std::ofstream(config / "marivole" / "settings.ini") << FormatSettings(other);
+    KeepWindowMode(false);
+    playerSettings.effectsVolume = 50;
+    ASSERT_TRUE(SavePlayerSettings());
+
+    std::ifstream file(SettingsFilePath());
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    PlayerSettings kept = ParseSettings(text, nullptr);
+    EXPECT_FALSE(kept.fullScreen);
+    EXPECT_EQ(kept.effectsVolume, 50);
+    EXPECT_TRUE(kept.mute) << text;
+    EXPECT_EQ(kept.ambienceVolume, 20);
+    EXPECT_EQ(kept.mouseSensitivity, 3.0f);
+    EXPECT_FALSE(kept.vsync);
+
+    vx::SetMouseSensitivity(1.0f);
+    vx::SetVsync(1);
+    playerSettings = PlayerSettings();
+    setenv("XDG_CONFIG_HOME", scratchConfig.c_str(), 1);
+}
+
 //------------------------------------------------------------------------------------------------
 // Volume groups
 //------------------------------------------------------------------------------------------------

@@ -143,6 +143,44 @@ TEST_F(Targets, ScreenshotsTakeTheFirstFreeNumber)
     EXPECT_EQ(picture.argb[800 * 300 + 400], green);
 }
 
+// A name held in any form is skipped, however it is spelt; the picture is written beside its
+// name and renamed into it, so a link is replaced, never written through, wherever it points.
+TEST_F(Targets, ScreenshotsNeverWriteThroughALink)
+{
+    ASSERT_EQ(mkdir("elsewhere", 0700), 0);
+    ASSERT_EQ(system("echo kept > elsewhere/kept.jpg"), 0);
+    ASSERT_EQ(symlink("elsewhere/made.jpg", "MVSHOT0000.JPG"), 0);   // leads nowhere
+    ASSERT_EQ(symlink("elsewhere/kept.jpg", "MVSHOT0001.JPG"), 0);
+    ASSERT_EQ(mkdir("MVSHOT0002.JPG", 0700), 0);
+    ASSERT_EQ(symlink("elsewhere/made.jpg", "mvshot0003.jpg"), 0);
+    // What a write killed half-way left beside the next free name.
+    ASSERT_EQ(system("echo half > MVSHOT0004.JPG.k1Ll3d"), 0);
+    vx::SaveScreenshot("MVshot.jpg");
+
+    struct stat st;
+    ASSERT_EQ(lstat("MVSHOT0004.JPG", &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(ReadPicture("MVSHOT0004.JPG").width, 800);
+    EXPECT_FALSE(Exists("MVSHOT0004.JPG.k1Ll3d"));
+    EXPECT_FALSE(Exists("elsewhere/made.jpg"));
+    std::vector<uint8_t> kept;
+    ASSERT_TRUE(plat::ReadWholeFile("elsewhere/kept.jpg", &kept, 100));
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "kept\n");
+    for (const char* link : {"MVSHOT0000.JPG", "MVSHOT0001.JPG", "mvshot0003.jpg"}) {
+        ASSERT_EQ(lstat(link, &st), 0) << link;
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
+    }
+    ASSERT_EQ(lstat("MVSHOT0002.JPG", &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+
+    // A link that turns up at the chosen name is replaced by the picture.
+    ASSERT_EQ(symlink("elsewhere/through.png", "LINK.PNG"), 0);
+    vx::SaveImageFile(vx::BACK_BUFFER, "link.png");
+    ASSERT_EQ(lstat("LINK.PNG", &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_FALSE(Exists("elsewhere/through.png"));
+}
+
 TEST_F(Targets, ScaledScreenshotFreesItsImagesAndComesBackToTheScreen)
 {
     vx::SetClearColor(black);

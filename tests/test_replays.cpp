@@ -11,12 +11,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -297,8 +299,10 @@ protected:
         fs::remove_all(home, ignored);
     }
 
-    // Runs the game in the folder with these arguments (and a headless script, when given).
-    Result Run(std::vector<std::string> args, const std::string& script = "")
+    // Runs the game (or another program) in the folder with these arguments (and a headless
+    // script, when given).
+    Result Run(std::vector<std::string> args, const std::string& script = "",
+               const fs::path& program = GameFolder / "marivole")
     {
         fs::path scriptPath = folder.string() + ".script", outPath = folder.string() + ".out";
         std::vector<std::string> environment = EnvironmentWithout({"VANTREX_HEADLESS=", "MARIVOLE_HOME="});
@@ -307,11 +311,11 @@ protected:
             std::ofstream(scriptPath) << script;
             environment.push_back("VANTREX_HEADLESS=" + scriptPath.string());
         }
-        args.insert(args.begin(), (GameFolder / "marivole").string());
+        args.insert(args.begin(), program.string());
         pid_t child = StartProgram(args, environment, folder.string(), outPath.string(), false);
         if (child < 0)
             return {-1, ""};
-        int code = WaitForChild(child, std::chrono::minutes(3));
+        int code = WaitForChild(child, HungAfter);
         if (code < 0)
             return {-1, ""};
         std::vector<uint8_t> said = ReadBytes(outPath);
@@ -404,6 +408,83 @@ TEST_F(Replays, EveryGameIsRecordedAndPlaysAgainExactly)
     EXPECT_NE(wrong.output.find("unknown option"), std::string::npos);
 }
 
+// Every name under a folder with what it holds: a file's bytes, a link's target, or "folder".
+std::map<std::string, std::string> Contents(const fs::path& folder)
+{
+    std::map<std::string, std::string> contents;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder)) {
+        std::string name = e.path().lexically_relative(folder).string();
+        if (e.is_symlink()) {
+            contents[name] = "a link to " + fs::read_symlink(e.path()).string();
+        } else if (e.is_directory()) {
+            contents[name] = "a folder";
+        } else {
+            std::vector<uint8_t> bytes = ReadBytes(e.path());
+            contents[name] = std::string(bytes.begin(), bytes.end());
+        }
+    }
+    return contents;
+}
+
+// The names made, removed or changed between two looks at a folder.
+std::vector<std::string> Changes(const std::map<std::string, std::string>& before,
+                                 const std::map<std::string, std::string>& after)
+{
+    std::vector<std::string> changes;
+    for (const auto& [name, held] : after) {
+        auto was = before.find(name);
+        if (was == before.end())
+            changes.push_back(name + " made");
+        else if (was->second != held)
+            changes.push_back(name + " changed");
+    }
+    for (const auto& [name, held] : before)
+        if (!after.count(name))
+            changes.push_back(name + " removed");
+    return changes;
+}
+
+// Checking or watching a recorded game leaves the game's folder as it was, whoever's folder it
+// is, and makes no player folder: no table, no log, no level file, no copy of old scores.
+TEST_F(Replays, CheckingOrWatchingAGameWritesNothing)
+{
+    const std::string replay = (ReplayFixtures / "level1.mvr").string();
+    const std::string here = folder.string();
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string script;
+        bool vxtool;
+        bool oldTable;          // an older version's table beside the data, which a game would copy
+        bool withoutLevelFile;
+        int code;
+    } cases[] = {
+        {"vxtool verify", {"replay", "verify", replay, "--game-dir", here}, "", true, false, false, 0},
+        {"verify", {"--replay", replay, "--verify"}, "", false, true, false, 0},
+        {"verify, the game's folder the player's", {"--home", here, "--replay", replay, "--verify"},
+         "", false, false, false, 0},
+        {"watching, the game's folder the player's", {"--home", here, "--replay", replay},
+         "200 key down 70\n400 key up 70\n500 key down 27\n501 key up 27\n", false, false, false, 0},
+        // Without its level file the replay cannot be checked, and no level file is made for it.
+        {"vxtool verify without levels.mv", {"replay", "verify", replay, "--game-dir", here}, "",
+         true, false, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(folder / "highscores.MV");
+        if (c.oldTable)
+            WriteBytes(folder / "highscores.MV", std::vector<uint8_t>(377, 0x5A));
+        if (c.withoutLevelFile)
+            fs::remove(folder / "data" / "levels.mv");
+        const std::map<std::string, std::string> before = Contents(folder);
+        Result r = Run(c.args, c.script, c.vxtool ? fs::path(VXTOOL_PROGRAM) : GameFolder / "marivole");
+        EXPECT_EQ(r.code, c.code) << r.output;
+        EXPECT_EQ(Changes(before, Contents(folder)), std::vector<std::string>()) << r.output;
+        EXPECT_FALSE(fs::exists(home)) << "a player folder was made";
+        fs::remove_all(home);
+    }
+}
+
 // Paused by the window losing the focus, then closed in the middle of play: the game is saved as
 // by Escape, and its replay pauses and ends the same way, because the focus and the close are
 // part of what the game read.
@@ -446,12 +527,93 @@ TEST_F(Replays, TheFolderKeepsTheLatestGamesAndTheTables)
     EXPECT_EQ(files.back().filename().string().substr(0, 8), "20050307") << "the new game is kept";
 }
 
+// A continued game on its last life, lost at the serve: its 5000 points enter the empty table as
+// PLUMWICK (Escape in the name entry), then the player quits.
+const std::string LostLastLife =
+    "2 key down 32\n3 key up 32\n4 key down 32\n5 key up 32\n"
+    "5 pointer 400 300\n6 button 0 down\n7 button 0 up\n8 button 1 down\n9 button 1 up\n"
+    "10 mouse 1000 0\n251 key down 27\n252 key up 27\n"
+    "252 pointer 400 492\n253 button 0 down\n254 button 0 up\n255 button 1 down\n256 button 1 up\n";
+
+// Twenty games already kept whose names sort after the new game's, or that were recorded later
+// than it (the clock set back since), beside a text file and a link that only look like replays.
+// The new game enters the table, so it stays with its row; the oldest recorded go as ever, but
+// nothing that is not a plain replay file.
+TEST_F(Replays, PruningKeepsTheNewRowsGameAndWhatIsNotAReplay)
+{
+    struct Case {
+        const char* what;
+        const char* name;           // printf pattern of the kept games' names
+        int64_t recordedAt;
+        std::vector<std::string> gone;
+    } cases[] = {
+        {"later names", "zz-%02d.mvr", 915148800, {"zz-00.mvr"}},               // 1999
+        {"clock set back", "20100101-0000%02d.mvr", 1262304000, {}},            // 2010
+    };
+    std::vector<uint8_t> fixture = ReadBytes(ReplayFixtures / "level1.mvr");
+    Replay kept;
+    std::string error;
+    ASSERT_TRUE(DecodeReplay(fixture.data(), fixture.size(), &kept, &error)) << error;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(home);
+        fs::create_directories(home / "replays");
+        fs::create_directories(home / "data");
+        WriteBytes(home / "data" / "mv.sav", {4, 0, 0, 0, 1, 0, 0, 0, 0x88, 0x13, 0, 0, 0x30, 0x75, 0, 0});
+        kept.recordedAt = c.recordedAt;
+        std::vector<uint8_t> bytes = EncodeReplay(kept);
+        std::vector<std::string> before;
+        for (int i = 0; i < KeptReplays; i++) {
+            char name[64];
+            snprintf(name, sizeof name, c.name, i);
+            WriteBytes(home / "replays" / name, bytes);
+            before.push_back(name);
+        }
+        std::ofstream(home / "replays" / "x.mvr") << "not a replay\n";
+        WriteBytes(folder / "outside.mvr", bytes);
+        fs::create_symlink(folder / "outside.mvr", home / "replays" / "y.mvr");
+
+        Result game = Run({}, LostLastLife);
+        ASSERT_EQ(game.code, 0) << game.output;
+        std::ifstream index(home / "replays" / "table.txt");
+        std::string linked;
+        uint32_t score = 0;
+        index >> linked >> score;
+        EXPECT_EQ(score, 5000u) << "the new game did not enter the table";
+        EXPECT_TRUE(fs::is_regular_file(home / "replays" / linked)) << linked;
+        EXPECT_EQ(std::find(before.begin(), before.end(), linked), before.end()) << linked;
+        for (const std::string& name : before) {
+            bool gone = std::find(c.gone.begin(), c.gone.end(), name) != c.gone.end();
+            EXPECT_EQ(fs::exists(home / "replays" / name), !gone) << name;
+        }
+        EXPECT_TRUE(fs::is_regular_file(home / "replays" / "x.mvr"));
+        EXPECT_TRUE(fs::is_symlink(home / "replays" / "y.mvr"));
+        EXPECT_TRUE(fs::is_regular_file(folder / "outside.mvr"));
+        fs::remove(folder / "outside.mvr");
+    }
+}
+
+// A minute and a bit of nothing in the menu, then the player moves (the show ends) and quits.
+const std::string IdleInTheMenu =
+    "2 key down 32\n3 key up 32\n4 key down 32\n5 key up 32\n"
+    "3800 mouse 5 5\n3900 pointer 400 492\n3901 button 0 down\n"
+    "3902 button 0 up\n3903 button 1 down\n3904 button 1 up\n";
+
+// A game kept in the folder that no game could have played (a crafted file a player was sent,
+// scoring better than any) is passed over: the show plays the demo instead of crashing the game.
 TEST_F(Replays, TheMenuShowsTheDemoAfterAMinuteWithoutThePlayer)
 {
-    // A minute and a bit of nothing in the menu, then the player moves: the show ends.
-    Result attract = Run({}, "2 key down 32\n3 key up 32\n4 key down 32\n5 key up 32\n"
-                             "3800 mouse 5 5\n3900 pointer 400 492\n3901 button 0 down\n"
-                             "3902 button 0 up\n3903 button 1 down\n3904 button 1 up\n");
+    std::vector<uint8_t> good = ReadBytes(ReplayFixtures / "level1.mvr");
+    Replay crafted;
+    std::string error;
+    ASSERT_TRUE(DecodeReplay(good.data(), good.size(), &crafted, &error)) << error;
+    crafted = Crafted(crafted, CraftedStarts[0]);
+    crafted.endScore = 999999;
+    crafted.endNextLife = 1000000;
+    fs::create_directories(home / "replays");
+    WriteBytes(home / "replays" / "20990101-000000.mvr", EncodeReplay(crafted));
+
+    Result attract = Run({}, IdleInTheMenu);
     ASSERT_EQ(attract.code, 0) << attract.output;
     std::vector<uint8_t> log = ReadBytes(home / "debug.log");
     std::string text(log.begin(), log.end());
@@ -464,46 +626,75 @@ TEST_F(Replays, TheMenuShowsTheDemoAfterAMinuteWithoutThePlayer)
     EXPECT_GT(frames, 100) << "the show ran until the player moved";
     EXPECT_LT(frames, 300);
     EXPECT_FALSE(fs::exists(home / "data" / "mv.sav")) << "a shown game never saves";
-    EXPECT_TRUE(Recorded().empty()) << "a shown game is not recorded again";
+    EXPECT_EQ(Recorded().size(), 1u) << "a shown game is not recorded again";
 }
 
-// A crafted replay sent to a player: refused (exit 2, saying why) by both ways of checking one,
-// and passed over by the menu's show, which plays the demo instead of crashing the game.
-TEST_F(Replays, CraftedStartsAreRefusedAndTheMenuShowPassesThemBy)
+// A crafted replay sent to a player: refused (exit 2, saying why) by both ways of checking one.
+TEST_F(Replays, CraftedStartsAreRefusedByBothChecks)
 {
     std::vector<uint8_t> good = ReadBytes(ReplayFixtures / "level1.mvr");
     Replay r;
     std::string error;
     ASSERT_TRUE(DecodeReplay(good.data(), good.size(), &r, &error)) << error;
-    const fs::path vxtool = GameFolder.parent_path() / "vxtool";
     for (const CraftedStart& c : {CraftedStarts[0], CraftedStarts[7], CraftedStarts[11]}) {
         Replay crafted = Crafted(r, c);
-        crafted.endScore = 999999;     // the best game there is, for the menu's show
-        crafted.endNextLife = 1000000;
         WriteBytes(folder / "crafted.mvr", EncodeReplay(crafted));
         Result game = Run({"--replay", "crafted.mvr", "--verify"});
         EXPECT_EQ(game.code, 2) << c.what << ": " << game.output;
         EXPECT_NE(game.output.find(c.named), std::string::npos) << game.output;
 
-        std::string out = (folder / "vxtool.out").string();
-        std::string command = vxtool.string() + " replay verify " + (folder / "crafted.mvr").string() +
-                              " --game-dir " + folder.string() + " > " + out + " 2>&1";
-        int status = std::system(command.c_str());
-        std::vector<uint8_t> said = ReadBytes(out);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << c.what << ": " << status;
-        EXPECT_NE(std::string(said.begin(), said.end()).find(c.named), std::string::npos) << c.what;
+        Result tool = Run({"replay", "verify", "crafted.mvr", "--game-dir", "."}, "", VXTOOL_PROGRAM);
+        EXPECT_EQ(tool.code, 2) << c.what << ": " << tool.output;
+        EXPECT_NE(tool.output.find(c.named), std::string::npos) << tool.output;
     }
+}
 
-    fs::create_directories(home / "replays");
-    fs::copy_file(folder / "crafted.mvr", home / "replays" / "20990101-000000.mvr");
-    Result attract = Run({}, "2 key down 32\n3 key up 32\n4 key down 32\n5 key up 32\n"
-                             "3800 mouse 5 5\n3900 pointer 400 492\n3901 button 0 down\n"
-                             "3902 button 0 up\n3903 button 1 down\n3904 button 1 up\n");
-    ASSERT_EQ(attract.code, 0) << attract.output;
-    std::vector<uint8_t> log = ReadBytes(home / "debug.log");
-    std::string text(log.begin(), log.end());
-    EXPECT_NE(text.find("replay: showing " + (fs::canonical(folder) / "data" / "demo.mvr").string()),
-              std::string::npos) << text;
+// The other side of the bounds: a start with every value at the edge of what is accepted plays
+// to its end (differing from the recording, as it should) without a fault, which the sanitized
+// build would report.
+TEST_F(Replays, AStartAtTheEdgesOfWhatIsAcceptedPlaysWithoutFault)
+{
+    std::vector<uint8_t> good = ReadBytes(ReplayFixtures / "level1.mvr");
+    Replay r;
+    std::string error;
+    ASSERT_TRUE(DecodeReplay(good.data(), good.size(), &r, &error)) << error;
+    static GameState g;
+    SnapshotSizes sizes;
+    ASSERT_TRUE(ReadGameSnapshot(r.snapshot, &g, &sizes));
+    const float far = 8192, edges[] = {-far, far};
+    g.nextLifeScore = 2000000000;
+    g.score = g.shownScore = g.nextLifeScore - 1;
+    g.lives = 2 + int32_t(g.nextLifeScore / ExtraLifeStep);
+    r.startLives = g.lives, r.startScore = g.score, r.startNextLife = g.nextLifeScore;
+    g.currentLevel = LevelCount - 1;
+    g.combo = LevelCount * CellCount;
+    g.paddleSlowdown = far;
+    sizes.paddleWidth = 4096;
+    g.cannonOn = true, g.cannonReload = 1, g.cannonTimer = 50;
+    g.fogOn = true, g.fogTimer = 720, g.waterFrame = 15, g.framePhase = 719;
+    for (int i = 0; i < MaxBalls; i++) {
+        float e = edges[i % 2];
+        g.balls[i] = {g.balls[i].image, g.balls[i].trailImage, 0, 1000, 1e7f * (i % 2 ? 1 : -1), e, -e, true};
+    }
+    for (int i = 0; i < CellCount; i++)
+        g.seagulls[i] = {g.seagulls[i].image, 63, 1, Flying, edges[i % 2], edges[(i / 2) % 2], edges[(i / 4) % 2], far};
+    for (Bonus& b : g.bonuses) b.frame = 63, b.kind = ExtraBall, b.x = far, b.y = -far;
+    for (Dropping& d : g.droppings) d.active = true, d.x = -far, d.y = far;
+    for (Bullet& b : g.bullets) b.active = true, b.x = far, b.y = far;
+    for (MuzzleFlash& f : g.flashes) f.frame = 15, f.active = true, f.x = -far, f.y = -far;
+    for (Effect& e : g.explosions) e.frame = 63, e.active = true, e.x = far, e.y = far;
+    for (Effect& e : g.brickExplosions) e.frame = 35, e.active = true, e.x = -far, e.y = far;
+    for (int i = 0; i < CloudCount; i++) {
+        g.clouds[i].x = edges[i % 2], g.clouds[i].y = -far;
+        sizes.cloudWidth[i] = sizes.cloudHeight[i] = 1024;
+    }
+    r.snapshot = WriteGameSnapshot(g, sizes);
+    std::vector<uint8_t> bytes = EncodeReplay(r);
+    ASSERT_TRUE(DecodeReplay(bytes.data(), bytes.size(), &r, &error)) << error;
+    WriteBytes(folder / "edges.mvr", bytes);
+    Result played = Run({"--replay", "edges.mvr", "--verify"});
+    EXPECT_TRUE(played.code == 0 || played.code == 1) << played.code << ": " << played.output;
+    EXPECT_NE(played.output.find("replayed: level"), std::string::npos) << played.output;
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 #include "game/settings.h"
 #include "engine/platform/headless/headless.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -524,6 +528,70 @@ TEST_F(ShellHighscoreTable, LeavesOnSpaceEnterOrEscapeWithTheColourRestored)
         EXPECT_EQ(vx::DrawColourGreen(), 20) << ends;
         EXPECT_EQ(vx::DrawColourBlue(), 30) << ends;
     }
+}
+
+//------------------------------------------------------------------------------------------------
+// The menu's notes
+//------------------------------------------------------------------------------------------------
+
+// The menu's last frame, in a fresh folder of its own, while another program holds the save's
+// lock or not.
+class ShellMenuNote : public ShellTest {
+protected:
+    std::vector<uint32_t> MenuFrame(bool saveHeldElsewhere)
+    {
+        std::vector<uint32_t> frame;
+        Start("12 end\n");
+        if (HasFatalFailure())
+            return frame;
+        ReleaseSave();
+        int ready[2];
+        if (pipe(ready) != 0)
+            return frame;
+        pid_t other = saveHeldElsewhere ? fork() : -1;
+        if (other == 0) {
+            char held = vx::FileLock("save.lock", 0) > 0 ? 'y' : 'n';
+            if (write(ready[1], &held, 1) == 1)
+                pause();
+            _exit(0);
+        }
+        char held = 'y';
+        if (other > 0) {
+            EXPECT_EQ(read(ready[0], &held, 1), 1);
+        }
+        EXPECT_EQ(held, 'y');
+        FrontEnd();
+        int width = 0, height = 0;
+        frame = plat::HeadlessLastFrame(&width, &height);
+        if (other > 0) {
+            kill(other, SIGKILL);
+            waitpid(other, nullptr, 0);
+        }
+        close(ready[0]);
+        close(ready[1]);
+        ReleaseSave();
+        // The next frame comes from a fresh start, in a folder of its own.
+        TearDown();
+        return frame;
+    }
+};
+
+// A game that finds the save held by another game on the same folder says so under the version
+// line; the rest of the menu is the frame it would be.
+TEST_F(ShellMenuNote, AnotherGameHoldingTheSaveIsSaidUnderTheVersion)
+{
+    const std::vector<uint32_t> alone = MenuFrame(false);
+    const std::vector<uint32_t> second = MenuFrame(true);
+    ASSERT_EQ(alone.size(), 800u * 600u);
+    ASSERT_EQ(second.size(), alone.size());
+    int firstRow = 600;
+    for (size_t i = 0; i < alone.size(); i++)
+        if (alone[i] != second[i])
+            firstRow = std::min(firstRow, int(i / 800));
+    EXPECT_LT(firstRow, 600) << "the menu says nothing";
+    EXPECT_GE(firstRow, 600 - 2 * 18) << "the menu changed above its last two lines";
+    // So that the fixture's own TearDown has a started engine and a folder to remove.
+    Start("100000 end\n");
 }
 
 //------------------------------------------------------------------------------------------------

@@ -10,9 +10,14 @@
 namespace vx {
 
 static FILE* logFile = nullptr;
+// Kept through the engine's shutdowns: a run that must write nothing sets it before its first
+// graphic mode, which shuts the engine down on the way.
+static bool skipped = false;
 
 void DebugLog(const VString& line)
 {
+    if (skipped)
+        return;
     if (!logFile) {
         logFile = fopen("debug.log", "w");
         if (!logFile)
@@ -21,6 +26,13 @@ void DebugLog(const VString& line)
     fwrite(line.c_str(), 1, Len(line), logFile);
     fputc('\n', logFile);
     fflush(logFile);   // the line must be on disk even if the process dies next
+}
+
+void SetDebugLogSkipped(int skip)
+{
+    skipped = skip != 0;
+    if (skipped)
+        CloseDebugLog();
 }
 
 void CloseDebugLog()

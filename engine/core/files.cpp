@@ -518,6 +518,11 @@ int FileType(const VString& path)
     return S_ISDIR(info.st_mode) ? 2 : 1;
 }
 
+int FileIsRegular(const VString& path)
+{
+    return plat::IsRegularFile(Resolve(path)) ? 1 : 0;
+}
+
 int FileSize(const VString& path)
 {
     FILE* stream = OpenStream(Resolve(path), "rb");
@@ -630,6 +635,11 @@ VString SpecialFolder(const VString& name)
     if (strcmp(which, "systemdir") == 0) return VString("/usr/lib");
     if (strcmp(which, "windowsdir") == 0) return VString("/usr");
     return VString();
+}
+
+VString ScratchFolder()
+{
+    return VString(plat::ScratchFolder().c_str());
 }
 
 //------------------------------------------------------------------------------------------------

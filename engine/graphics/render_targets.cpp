@@ -204,15 +204,6 @@ plat::Surface* CaptureSurface(int target)
     return plat::TextureSurface(image->frames[image->activeFrame], 0);
 }
 
-static bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return fclose(file) == 0 && ok;
-}
-
 void SaveImageFile(int target, const VString& path)
 {
     VString name = path;
@@ -241,8 +232,13 @@ void SaveImageFile(int target, const VString& path)
         bool encoded = plat::EncodePicture(format, static_cast<const uint32_t*>(locked.bits),
                                            int(desc.width), int(desc.height), locked.pitch, &file);
         plat::UnlockRect(source);
-        if (encoded)
-            WriteFileBytes(plat::ResolvePath(name.c_str()), file);
+        // Written as every other file is, beside the name and then renamed over it: whatever
+        // holds the name (a link above all) is replaced, never written through.
+        if (encoded) {
+            const std::string target = plat::ResolvePath(name.c_str());
+            plat::RemoveStaleReplaceTemporaries(target);
+            plat::ReplaceFile(target, file.data(), file.size());
+        }
     }
     plat::ReleaseSurface(source);
 }

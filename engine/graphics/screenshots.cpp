@@ -3,7 +3,8 @@
 
 namespace vx {
 
-// "shot.jpg" gives shot0000.jpg, shot0001.jpg, ...: the first name no file or folder has yet.
+// "shot.jpg" gives shot0000.jpg, shot0001.jpg, ...: the first name nothing has yet, a link that
+// leads nowhere included, so that a picture never lands where a link points.
 // The name splits at its first dot; without one the picture is a BMP.
 static VString NumberedName(const VString& path)
 {
@@ -17,7 +18,7 @@ static VString NumberedName(const VString& path)
             Append(candidate, FilledString(4 - Len(number), '0'));
         Append(candidate, number);
         Append(candidate, extension);
-        if (FileType(candidate) == 0)
+        if (!plat::NameTaken(plat::ResolvePath(candidate.c_str())))
             return candidate;
     }
 }

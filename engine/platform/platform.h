@@ -233,6 +233,14 @@ void RemoveTempFolder();
 // cannot remove its own), as making the folder does, without making one.
 void RemoveStaleTempFolders();
 
+// A second private folder made the same way, for a program that needs one for its whole run: the
+// engine's shutdowns leave it alone, and it is removed with everything in it when the process
+// exits. Its path ends with '/'; empty when it cannot be made.
+const std::string& ScratchFolder();
+
+// Whether anything has this name: a file, a folder, a link (dangling or not), a FIFO...
+bool NameTaken(const std::string& systemPath);
+
 // Opens a file only when it is a regular file: the open never blocks (a FIFO, a device), and
 // anything else counts as missing. flags are open(2)'s; O_TRUNC is applied only to a regular
 // file, and a created file gets mode 0666 less the umask. The descriptor, or -1.
@@ -240,6 +248,18 @@ int OpenRegularFile(const std::string& systemPath, int flags);
 // The same as a C stream, with fopen's modes "rb", "rb+", "wb", "wb+" and "ab"; null when the
 // path is not a regular file or cannot be opened so.
 FILE* OpenRegularStream(const std::string& systemPath, const char* mode);
+// Whether the path itself names a regular file: a symbolic link (whatever it points to), a
+// folder, a FIFO or a device does not.
+bool IsRegularFile(const std::string& systemPath);
+
+// Advisory locks between programs: an exclusive lock on a lock file, made when missing.
+// Every program that shares a file agrees to hold its lock file's lock around what must not
+// interleave; the lock goes with the token or with the program. A token >= 0; LockBusy while
+// another holder has it (only without wait); -1 when the lock file cannot be made or opened.
+// A second lock of the same file in one program waits for the first like any other holder.
+constexpr int LockBusy = -2;
+int LockFile(const std::string& systemPath, bool wait);
+void UnlockFile(int token);
 
 // Makes the new file a whole-file replacement of target is written to ("<target>.XXXXXX"),
 // locked for as long as it is open so that RemoveStaleReplaceTemporaries passes it by. The

@@ -6,6 +6,7 @@
 #include "engine/platform/platform.h"
 #include "engine/vantrex.h"
 #include "game/game_state.h"
+#include "tools/replaybot/robot_hand.h"
 
 #include <unistd.h>
 
@@ -42,21 +43,11 @@ static void Steer()
     if (f == bot.frames + 1)
         Key(false, KeyEscape);
 
-    const Ball* target = nullptr;
-    for (const Ball& b : game.balls) {
-        if (!b.active)
-            continue;
-        bool falling = std::cos(b.angle * 3.14159265 / 180) > 0;
-        if (!target || (falling && b.y > target->y))
-            target = &b;
-    }
-    float aim = target ? target->x + 18 * float(std::sin(f / 47.0)) : game.halfW;
+    float aim = RobotAim(f);
     // Now and then the clumsy robot steers for the wrong side for a while.
     if (bot.clumsy && (f / 240) % 3 == 2)
         aim = game.W - aim;
-    int dx = int((aim - game.paddleX) * game.paddleSlowdown);
-    if (dx > 30) dx = 30;
-    if (dx < -30) dx = -30;
+    int dx = RobotStep(aim);
     // Left button down for one frame in every twenty: serves and fires the cannon.
     plat::HeadlessMouseInput(dx, 0, f % 20 == 0 ? 1 : 0);
 }

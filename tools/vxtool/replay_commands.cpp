@@ -19,7 +19,8 @@ static void Help(FILE* to)
           "ended and how long it lasts. verify plays it without a window as fast as the machine\n"
           "allows, with the game data under DIR (data/MV.VPF, data/levels.mv; default: the\n"
           "current folder), and prints how it ends: exit 0 when it ends as recorded, 1 when it\n"
-          "does not (with the first frame that differs), 2 when it cannot be played.\n", to);
+          "does not (with the first frame that differs), 2 when it cannot be played. It writes\n"
+          "nothing, in DIR or anywhere else.\n", to);
 }
 
 static int Info(const std::string& path)

@@ -34,6 +34,11 @@ static bool FindCaseless(const std::string& folder, const std::string& name, std
     return any;
 }
 
+bool NameTaken(const std::string& systemPath)
+{
+    return Exists(systemPath);
+}
+
 std::string ResolvePath(const char* path)
 {
     std::string in = path ? path : "";

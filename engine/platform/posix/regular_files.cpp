@@ -55,4 +55,10 @@ FILE* OpenRegularStream(const std::string& systemPath, const char* mode)
     return stream;
 }
 
+bool IsRegularFile(const std::string& systemPath)
+{
+    struct stat info;
+    return lstat(systemPath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 }  // namespace plat

@@ -94,11 +94,12 @@ void RemoveStaleReplaceTemporaries(const std::string& target)
     closedir(dir);
 }
 
-// The written bytes on the disk before the rename makes them the file. In a browser the files are
-// in memory and the page copies them to IndexedDB after the rename (web/pre.js). There fsync would
-// start that copy too and wait for it by handing the browser its turn in the middle of the write,
-// which corrupts the waiting game loop when the write comes from an event handler (the page being
-// closed) rather than from the loop.
+// The written bytes on the disk before the rename makes them the file, and the rename on the
+// disk before the write counts as done: until its folder is flushed, a power cut can bring back
+// the old name. In a browser the files are in memory and the page copies them to IndexedDB after
+// the rename (web/pre.js). There fsync would start that copy too and wait for it by handing the
+// browser its turn in the middle of the write, which corrupts the waiting game loop when the
+// write comes from an event handler (the page being closed) rather than from the loop.
 static bool Flush(int fd)
 {
 #ifdef __EMSCRIPTEN__
@@ -106,6 +107,22 @@ static bool Flush(int fd)
     return true;
 #else
     return fsync(fd) == 0;
+#endif
+}
+
+static void FlushFolderOf(const std::string& path)
+{
+#ifdef __EMSCRIPTEN__
+    (void)path;
+#else
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    // Not every file system can flush a folder; the new file is in place all the same.
+    fsync(fd);
+    close(fd);
 #endif
 }
 
@@ -127,8 +144,10 @@ bool ReplaceFile(const std::string& systemPath, const void* bytes, size_t count)
     }
     bool ok = WriteAll(fd, bytes, count) && Flush(fd);
     ok = (close(fd) == 0) && ok;
-    if (ok && rename(temporary.c_str(), systemPath.c_str()) == 0)
+    if (ok && rename(temporary.c_str(), systemPath.c_str()) == 0) {
+        FlushFolderOf(systemPath);
         return true;
+    }
     unlink(temporary.c_str());
     return false;
 }

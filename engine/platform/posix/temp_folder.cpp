@@ -1,7 +1,9 @@
-// The process's private temporary folder: made with mkdtemp (mode 0700) so that no other user
-// can predict or reach the engine's temporary files, and removed with its contents at shutdown.
-// Its name carries the owner's process id ("vantrex-<pid>-XXXXXX"): a process that was killed
-// cannot remove its folder, so the next one to make a folder removes those whose owner is gone.
+// The process's private folders under the system's temporary folder: the engine's temporary
+// folder, removed with its contents at every shutdown of the engine, and the scratch folder, which
+// lasts until the process exits. Both are made with mkdtemp (mode 0700) so that no other user
+// can predict or reach what is in them. Their names carry the owner's process id
+// ("vantrex-<pid>-XXXXXX"): a process that was killed cannot remove its folders, so the next one
+// to make a folder removes those whose owner is gone.
 #include "engine/platform/platform.h"
 
 #include <dirent.h>
@@ -90,9 +92,13 @@ static void RemoveStaleFolders(const std::string& base)
         RemoveTree(base + name);
 }
 
+static std::string scratchFolder;
+
 static void RemoveAtExit()
 {
     RemoveTempFolder();
+    if (!scratchFolder.empty())
+        RemoveTree(scratchFolder.substr(0, scratchFolder.size() - 1));
 }
 
 // Where the folders are made: $TMPDIR or /tmp, ending with '/'.
@@ -110,24 +116,36 @@ void RemoveStaleTempFolders()
     RemoveStaleFolders(TempBase());
 }
 
-const std::string& TempFolder()
+// A new private folder, its path ending with '/'; empty when none can be made.
+static std::string MakeOwnFolder()
 {
-    if (!tempFolder.empty())
-        return tempFolder;
     std::string pattern = TempBase();
     RemoveStaleFolders(pattern);
     pattern += "vantrex-" + std::to_string(getpid()) + "-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
-    if (mkdtemp(buffer.data())) {
-        tempFolder = std::string(buffer.data()) + "/";
-        static bool hooked = false;
-        if (!hooked) {
-            hooked = true;
-            atexit(RemoveAtExit);   // a program that never shuts the engine down leaves nothing behind
-        }
+    if (!mkdtemp(buffer.data()))
+        return "";
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        atexit(RemoveAtExit);   // a program that never shuts the engine down leaves nothing behind
     }
+    return std::string(buffer.data()) + "/";
+}
+
+const std::string& TempFolder()
+{
+    if (tempFolder.empty())
+        tempFolder = MakeOwnFolder();
     return tempFolder;
+}
+
+const std::string& ScratchFolder()
+{
+    if (scratchFolder.empty())
+        scratchFolder = MakeOwnFolder();
+    return scratchFolder;
 }
 
 void RemoveTempFolder()
