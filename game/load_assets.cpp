@@ -230,7 +230,9 @@ void ReadAssets()
     OpenPack(DataPath(Pack).c_str());
     levelFileFound = ReadLevels();
     RequirePicture(game.brickImage, "brick.png");
+    game.highscoreFont = LoadFont("smalle.fon", 30, 0, 0);
     RequireFont(game.highscoreFont, "smalle.fon");
+    game.gameFont = LoadFont("arialn.ttf", 16, 1, 0);
     RequireFont(game.gameFont, "arialn.ttf");
     LoadSounds();
     LoadImages();
@@ -239,8 +241,8 @@ void ReadAssets()
 }
 
 // Nothing is written until every asset is known to be there: what killed runs left is cleared
-// once the assets were found, and a missing level or highscore file made only once every picture
-// has decoded too.
+// once the assets were found, and a missing level or highscore file is made only once every
+// picture has decoded too.
 void StartLoadingAssets()
 {
     ReadAssets();
