@@ -48,6 +48,17 @@ build() {
   cmake --build "$folder" -j2
 }
 
+# minutes SECONDS: "3m07s"
+minutes() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
+
+# phase NAME COMMAND...: runs the command and says how long it took.
+phase() {
+  local name=$1 start=$SECONDS
+  shift
+  "$@"
+  echo "setup: $name took $(minutes $((SECONDS - start)))"
+}
+
 case "${1:-}" in
   play)
     install_missing "${PACKAGES[@]}"
@@ -56,13 +67,16 @@ case "${1:-}" in
     exec ./marivole
     ;;
   test)
-    install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-    build build
-    ctest --test-dir build --output-on-failure -j2
-    web/build.sh
-    /usr/bin/python3 web/test_web.py build-web
-    build build-sanitize -DVANTREX_SANITIZE=ON -DVANTREX_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-    ctest --test-dir build-sanitize --output-on-failure -j2
+    phase "installing" install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    phase "the plain build" build build
+    phase "the plain tests" ctest --test-dir build --output-on-failure -j2
+    phase "the web build" web/build.sh
+    phase "the web page's test" /usr/bin/python3 web/test_web.py build-web
+    # -O1 keeps the checks and assertions of a debug build and runs the suite three times faster.
+    phase "the sanitized build" build build-sanitize -DVANTREX_SANITIZE=ON -DVANTREX_BENCH=OFF \
+      -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" "-DCMAKE_C_FLAGS_DEBUG=-g -O1"
+    phase "the sanitized tests" ctest --test-dir build-sanitize --output-on-failure -j2
+    echo "setup: every test passed in $(minutes $SECONDS)"
     ;;
   *)
     echo "usage: $0 play|test" >&2
