@@ -26,19 +26,7 @@ PACKAGES=(
 # Only for the tests: the browser that plays the web build (which installs its own compiler).
 TEST_PACKAGES=(chromium chromium-driver python3-selenium)
 
-# install_missing PACKAGE...
-install_missing() {
-  local missing=() p
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo=sudo
-  echo "setup: installing ${missing[*]}"
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-}
+source tools/install_missing.sh
 
 # build FOLDER [cmake options...]
 build() {
@@ -61,13 +49,13 @@ phase() {
 
 case "${1:-}" in
   play)
-    install_missing "${PACKAGES[@]}"
+    install_missing setup "${PACKAGES[@]}"
     build build
     cd build/game
     exec ./marivole
     ;;
   test)
-    phase "installing" install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    phase "installing" install_missing setup "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     phase "the plain build" build build
     phase "the plain tests" ctest --test-dir build --output-on-failure -j2
     phase "the web build" web/build.sh

@@ -21,17 +21,7 @@ FONT_DIR=/usr/share/fonts/truetype/liberation
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo=sudo
 
-install_missing() {
-    local missing=() p
-    for p in "${PACKAGES[@]}"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
-            missing+=("$p")
-    done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    echo "web: installing ${missing[*]}"
-    $sudo apt-get update
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-}
+source tools/install_missing.sh
 
 # apt-get source needs a deb-src entry; one is added for the main suite the machine already uses.
 ensure_sources() {
@@ -51,7 +41,7 @@ EOF
     $sudo apt-get update
 }
 
-install_missing
+install_missing web "${PACKAGES[@]}"
 export NODE_PATH=/usr/share/nodejs
 if [ ! -f "$CACHE/prefix/lib/libfreetype.a" ] || [ ! -f "$CACHE/prefix/lib/libmd.a" ] ||
    [ ! -f "$CACHE/prefix/lib/libjpeg.a" ]; then
