@@ -2,7 +2,7 @@
 // full 16 x 16 pixel walk, and DrawImage sprites per second beside the same sprites sent to the
 // device directly (the device benchmark's sprite workload: 32 x 32, tinted, alpha-blended).
 #include "engine/graphics/image.h"
-#include "engine/platform/headless/headless.h"
+#include "engine/platform/headless_control.h"
 
 #include <benchmark/benchmark.h>
 

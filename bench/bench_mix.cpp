@@ -11,7 +11,7 @@
 // It measures; it never fails. The goal: peak at most -1 dBFS, under 0.1% of samples in the
 // bend, a typical (median) second near -18 dBFS.
 #include "engine/vantrex.h"
-#include "engine/platform/headless/headless.h"
+#include "engine/platform/headless_control.h"
 #include "game/game_state.h"
 #include "tests/play_setups.h"
 

@@ -7,7 +7,7 @@
 // bricks back, its balls their speed of 16, its seagulls and effects their slots. Ends with each
 // set-up's share of the 1/60 s frame budget.
 #include "engine/vantrex.h"
-#include "engine/platform/headless/headless.h"
+#include "engine/platform/headless_control.h"
 #include "game/game_state.h"
 #include "tests/play_setups.h"
 

@@ -6,7 +6,7 @@
 //   bench_soak [--frames N]     (run in the game's folder; bench/bench_soak.sh does)
 //
 // The player's files go to a scratch folder, and so does settings.ini.
-#include "engine/platform/headless/headless.h"
+#include "engine/platform/headless_control.h"
 #include "engine/platform/platform.h"
 #include "engine/vantrex.h"
 #include "game/game_state.h"

@@ -3,7 +3,7 @@
 // mode, a fixed seed and every asset loaded. Any failure ends the benchmark.
 #pragma once
 
-#include "engine/platform/headless/headless.h"
+#include "engine/platform/headless_control.h"
 #include "engine/vantrex.h"
 #include "game/game_state.h"
 

@@ -85,16 +85,19 @@ struct InputState {
 void SaveInputState(InputState* state);
 void RestoreInputState(const InputState& state);   // The key queue is emptied
 
-// Input journal (input_journal.cpp): the recorder's ears and the player's own input during playback
+// Input journal (input_journal.cpp): the recorder's ears
 void JournalKeyMessage(bool down, int code);
 void JournalPointerMessage(int x, int y);
 void JournalMouseReading(int x, int y, int wheel, int buttons);
 int JournalFrameEnd(int result);  // After a frame step's live work: records it, or plays the next recorded frame; the step's answer
-bool JournalCloseRequested();
+bool JournalCloseRequested();     // While playing: the recorded player had asked to stop by this frame
 void JournalFocusLost();          // Recording: the window lost the focus in this frame
-int JournalTakeFocusLost();       // Playing: 1 once after the recorded window lost the focus   // While playing: the recorded player had asked to stop by this frame
+int JournalTakeFocusLost();       // Playing: 1 once after the recorded window lost the focus
+// The player's own input during playback (live_input.cpp)
 void LiveKeyMessage(bool down, int code);
 void LiveMouseReading(int x, int y, int wheel, int buttons);
+void ResetLiveInput();            // Nothing held, hit or seen: a playback starts
+// The program's frame and flip hooks (frame_hooks.cpp)
 void RunFrameHook();
 void RunFlipHook();
 void OpenControllers();         // List the attached controllers

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/graphics/image.h"
-#include "engine/platform/headless/headless.h"
+#include "engine/platform/headless_control.h"
 #include "engine/vantrex.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "tests/play_setups.h"
 #include "game/image_boxes.h"
 
-#include "engine/platform/headless/headless.h"
+#include "engine/platform/headless_control.h"
 
 #include <bit>
 #include <cstdint>

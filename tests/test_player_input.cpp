@@ -2,7 +2,7 @@
 // into keys and mouse, the focus going elsewhere, and the player's settings file.
 #include "engine/internal.h"
 #include "engine/platform/audio/audio_out.h"
-#include "engine/platform/headless/headless.h"
+#include "engine/platform/headless_control.h"
 #include "engine/vantrex.h"
 #include "game/player_settings.h"
 #include "tests/game_fixture.h"

@@ -2,7 +2,7 @@
 // reader against damaged files, and the real game recording, verifying, refusing and showing
 // games (run as a child process, headless, in a folder of its own).
 #include "engine/internal.h"
-#include "engine/platform/headless/headless.h"
+#include "engine/platform/headless_control.h"
 #include "engine/vantrex.h"
 #include "game/game_state.h"
 #include "tests/child_process.h"

@@ -2,7 +2,7 @@
 // entry, the menu's choices and its seagulls, the intro and the closing screen.
 #include "game_fixture.h"
 #include "game/settings.h"
-#include "engine/platform/headless/headless.h"
+#include "engine/platform/headless_control.h"
 
 #include <signal.h>
 #include <sys/wait.h>

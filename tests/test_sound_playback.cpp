@@ -4,7 +4,7 @@
 #include "engine/audio/sound.h"
 #include "engine/internal.h"
 #include "engine/platform/audio/audio_out.h"
-#include "engine/platform/headless/headless.h"
+#include "engine/platform/headless_control.h"
 #include "engine/vantrex.h"
 #include "sound_fixtures.h"
 

@@ -2,7 +2,7 @@
 // centring, colour, and fonts across a device reset, drawn headless and read back as pixels.
 #include "engine/internal.h"
 #include "engine/platform/codecs/font_raster.h"
-#include "engine/platform/headless/headless.h"
+#include "engine/platform/headless_control.h"
 #include "engine/vantrex.h"
 
 #include <gtest/gtest.h>

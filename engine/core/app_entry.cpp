@@ -1,7 +1,7 @@
 // The process entry every program shares (the game, vxtool, tests) and the engine's orderly
 // shutdown.
 #include "engine/internal.h"
-#include "engine/platform/headless/headless.h"
+#include "engine/platform/headless_control.h"
 #include "engine/platform/platform.h"
 #include "engine/vantrex.h"
 

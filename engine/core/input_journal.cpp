@@ -4,7 +4,8 @@
 // is stepped by frames and reads its input nowhere else.
 //
 // While a journal plays, the live window keeps running (its messages, its device, its sound),
-// but the player's keys and mouse go to a table of their own that the replay's viewer reads.
+// but the player's keys and mouse go to a table of their own that the replay's viewer reads
+// (live_input.cpp).
 //
 // The stream: one opcode byte, then its operands; numbers are LEB128 varints, signed ones
 // zigzag-coded. The first entry is the input state the frames start from.
@@ -57,13 +58,6 @@ bool ended;
 bool focusLost;                     // playing: the recorded window lost the focus, not yet asked
 bool closeSeen;                     // recording: the close is in the journal; playing: it was read
 InputState liveBefore;              // the input state playback took over, given back at the stop
-
-uint8_t liveKeys[256];
-uint8_t liveHits[256];
-bool liveSeen;
-
-void (*frameHook)();
-void (*flipHook)();
 
 //------------------------------------------------------------------------------------------------
 // Encoding
@@ -408,9 +402,7 @@ int JournalPlay(const void* bytes, int size)
     ended = false;
     closeSeen = false;
     focusLost = false;
-    memset(liveKeys, 0, sizeof liveKeys);
-    memset(liveHits, 0, sizeof liveHits);
-    liveSeen = false;
+    ResetLiveInput();
     mode = Playing;
     return 1;
 }
@@ -501,68 +493,6 @@ int JournalFrameEnd(int result)
     }
     frames++;
     return step == StepFrameOn ? 1 : 0;
-}
-
-void LiveKeyMessage(bool down, int code)
-{
-    liveKeys[code & 255] = down ? 1 : 0;
-    if (down) {
-        liveHits[code & 255] = 1;
-        liveSeen = true;
-    }
-}
-
-void LiveMouseReading(int x, int y, int wheel, int buttons)
-{
-    if (x || y || wheel || buttons)
-        liveSeen = true;
-}
-
-int LiveKeyDown(int code)
-{
-    return code >= 0 && code < 256 ? liveKeys[code] : 0;
-}
-
-int LiveKeyHit(int code)
-{
-    if (code < 0 || code >= 256)
-        return 0;
-    int hit = liveHits[code];
-    liveHits[code] = 0;
-    return hit;
-}
-
-int LiveInputSeen()
-{
-    int seen = liveSeen ? 1 : 0;
-    liveSeen = false;
-    return seen;
-}
-
-//------------------------------------------------------------------------------------------------
-// Hooks
-//------------------------------------------------------------------------------------------------
-
-void SetFrameHook(void (*hook)())
-{
-    frameHook = hook;
-}
-
-void SetFlipHook(void (*hook)())
-{
-    flipHook = hook;
-}
-
-void RunFrameHook()
-{
-    if (frameHook)
-        frameHook();
-}
-
-void RunFlipHook()
-{
-    if (flipHook)
-        flipHook();
 }
 
 }  // namespace vx

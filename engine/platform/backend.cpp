@@ -1,6 +1,6 @@
 // Chooses the backend of this process once: the headless one when VANTREX_HEADLESS names an
 // input script (a test hook), else the one with a real window (SDL's, or the page's in a browser).
-#include "engine/platform/headless/headless.h"
+#include "engine/platform/headless_control.h"
 
 #include <cstdio>
 #include <cstdlib>

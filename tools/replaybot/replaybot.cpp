@@ -2,7 +2,7 @@
 // its menu and for the tests' replays. It plays headless and steers the boat under the lowest
 // falling ball, clicking now and then to serve and fire; a clumsy robot also looks away at times
 // and loses balls. Its games are recorded exactly as a player's are.
-#include "engine/platform/headless/headless.h"
+#include "engine/platform/headless_control.h"
 #include "engine/platform/platform.h"
 #include "engine/vantrex.h"
 #include "game/game_state.h"

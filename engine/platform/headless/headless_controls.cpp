@@ -1,0 +1,105 @@
+// The headless backend's controls: its start, with or without a script, and what tests and
+// tools set and read of its window, input and screen (engine/platform/headless_control.h).
+#include "engine/platform/headless/headless_state.h"
+#include "engine/platform/headless_control.h"
+
+#include <cstdlib>
+
+namespace plat {
+
+// 2005-03-07 12:00:00 UTC: any fixed moment will do, as long as every run sees the same one.
+static const int64_t defaultCalendarStart = 1110196800;
+
+bool StartHeadless(const std::string& script, std::string* error)
+{
+    uint64_t clock = headless.clock;   // time never goes backwards, even across runs in one process
+    headless = {};
+    headless.clock = clock;
+    headless.pointerShown = true;
+    headless.pointerCaptured = true;
+    const char* start = getenv("VANTREX_HEADLESS_TIME");
+    headless.calendarStart = start && *start ? strtoll(start, nullptr, 10) : defaultCalendarStart;
+    headless.modes = {
+        {640, 480, 60, 22}, {800, 600, 60, 22}, {800, 600, 75, 22}, {1024, 768, 60, 22},
+        {1280, 720, 60, 22}, {1920, 1080, 60, 22}, {800, 600, 60, 23},
+    };
+    ClearMessages();
+    ResetKeyTaps();
+    ResetButtons();
+    ResetPads();
+    ResetMouseScale();
+    ClearTypedText();
+    if (!LoadHeadlessScript(script, error))
+        return false;
+    SelectBackend(&headlessBackend);
+    return true;
+}
+
+void StartHeadlessIdle()
+{
+    StartHeadless("", nullptr);
+    headless.endFrame = UINT32_MAX;
+    headless.noAudioDevice = true;
+}
+
+void HeadlessMouseInput(int dx, int dy, int buttons)
+{
+    headless.mouse.x += dx;
+    headless.mouse.y += dy;
+    for (int i = 0; i < 8; i++)
+        headless.mouse.buttons[i] = (buttons >> i) & 1 ? 0x80 : 0;
+}
+
+void SetHeadlessTextInput(bool delivers)
+{
+    headless.deliversText = delivers;
+}
+
+void SetHeadlessDisplayModes(const std::vector<DisplayMode>& modes)
+{
+    headless.modes = modes;
+}
+
+int HeadlessFramesPresented()
+{
+    return headless.framesPresented;
+}
+
+const std::vector<uint32_t>& HeadlessLastFrame(int* width, int* height)
+{
+    *width = headless.frameWidth;
+    *height = headless.frameHeight;
+    return headless.lastFrame;
+}
+
+bool HeadlessWindowOpen()
+{
+    return headless.windowOpen;
+}
+
+bool HeadlessPointerShown()
+{
+    return headless.pointerShown;
+}
+
+bool HeadlessPointerCaptured()
+{
+    return headless.pointerCaptured;
+}
+
+bool HeadlessFullScreen()
+{
+    return headless.fullScreen;
+}
+
+const std::string& HeadlessTitle()
+{
+    return headless.title;
+}
+
+int HeadlessIconWidth()
+{
+    return headless.iconWidth;
+}
+
+}  // namespace plat
