@@ -1,6 +1,6 @@
 // libFuzzer target: the GIF decoder. Every input must be refused with nothing left behind, or
 // give at least one frame, each a whole picture of the logical screen within the limits.
-#include "engine/platform/codecs/gif.h"
+#include "engine/platform/codecs.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // libFuzzer target: the WAV reader, with the conversion of compressed data behind it. Every input
 // must be refused with an empty sound or give a sound the mixer can play whose size the input
 // accounts for, and what decodes must come back unchanged through the WAV writer.
-#include "engine/platform/codecs/sound_decode.h"
+#include "engine/platform/codecs.h"
 
 #include <cstdlib>
 

@@ -3,7 +3,7 @@
 // included).
 #pragma once
 
-#include "engine/platform/codecs/picture.h"
+#include "engine/platform/codecs.h"
 
 #include <cstdlib>
 

@@ -4,9 +4,7 @@
 // freeing (and deleting the file), and the pack's two animation loaders.
 #include "engine/data/pack_writer.h"
 #include "engine/vantrex.h"
-#include "engine/platform/codecs/avi.h"
-#include "engine/platform/codecs/gif.h"
-#include "engine/platform/codecs/picture.h"
+#include "engine/platform/codecs.h"
 #include "gif_fixtures.h"
 #include "graphics_fixture.h"
 #include "tests/child_process.h"

@@ -2,7 +2,7 @@
 // same bytes, the water tiles join as the game lays them, and the collision shapes among the
 // pictures (side probes, hull, pointer tip, bricks, menu items) behave as play needs, checked
 // with the engine's own decoder and overlap test.
-#include "engine/platform/codecs/picture.h"
+#include "engine/platform/codecs.h"
 #include "graphics_fixture.h"
 #include "tools/assetgen/images.h"
 

@@ -2,7 +2,7 @@
 // each decoder promises to read, and a table of truncated and corrupt files that must all be
 // refused without a crash (the sanitizer build runs the same table).
 
-#include "engine/platform/codecs/picture.h"
+#include "engine/platform/codecs.h"
 
 #include <gtest/gtest.h>
 

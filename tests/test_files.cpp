@@ -4,7 +4,7 @@
 
 #include "engine/data/pack_file.h"
 #include "engine/internal.h"
-#include "engine/platform/codecs/picture.h"
+#include "engine/platform/codecs.h"
 #include "engine/platform/platform.h"
 #include "engine/vantrex.h"
 

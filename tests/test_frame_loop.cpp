@@ -1,6 +1,6 @@
 // The window, frame step, timer, input and device start-up, driven through the headless backend.
 #include "engine/internal.h"
-#include "engine/platform/codecs/picture.h"
+#include "engine/platform/codecs.h"
 #include "engine/platform/headless_control.h"
 #include "engine/vantrex.h"
 

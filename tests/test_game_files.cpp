@@ -5,7 +5,7 @@
 #include "game_fixture.h"
 
 #include "engine/data/pack_writer.h"
-#include "engine/platform/codecs/picture.h"
+#include "engine/platform/codecs.h"
 #include "game/settings.h"
 
 #include <sys/stat.h>

@@ -3,7 +3,7 @@
 // damaged, truncated and foreign streams refused without leaving anything behind; the output cap.
 
 #include "engine/internal.h"
-#include "engine/platform/codecs/gzip_stream.h"
+#include "engine/platform/codecs.h"
 #include "engine/vantrex.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The image registry, drawing images and the overlap test.
-#include "engine/platform/codecs/picture.h"
+#include "engine/platform/codecs.h"
 #include "graphics_fixture.h"
 
 #include <vector>

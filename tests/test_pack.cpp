@@ -5,7 +5,7 @@
 #include "engine/audio/sound.h"
 #include "engine/data/pack_file.h"
 #include "engine/data/pack_writer.h"
-#include "engine/platform/codecs/picture.h"
+#include "engine/platform/codecs.h"
 #include "engine/platform/platform.h"
 #include "graphics_fixture.h"
 

@@ -1,7 +1,7 @@
 // Input as a player gives it: taps shorter than a frame, the mouse's sensitivity, gamepads turned
 // into keys and mouse, the focus going elsewhere, and the player's settings file.
 #include "engine/internal.h"
-#include "engine/platform/audio/audio_out.h"
+#include "engine/platform/audio.h"
 #include "engine/platform/headless_control.h"
 #include "engine/vantrex.h"
 #include "game/player_settings.h"

@@ -1,5 +1,5 @@
 // Render targets, their survival of a lost device, image files and screenshots.
-#include "engine/platform/codecs/picture.h"
+#include "engine/platform/codecs.h"
 #include "graphics_fixture.h"
 
 #include <sys/stat.h>

@@ -3,7 +3,7 @@
 // here: WAV by hand, the compressed ones through libsndfile from synthesised signals, compared
 // with those signals by correlation where the codec is lossy.
 #include "engine/audio/sound.h"
-#include "engine/platform/codecs/sound_decode.h"
+#include "engine/platform/codecs.h"
 #include "sound_fixtures.h"
 #include "tests/child_process.h"
 

@@ -3,7 +3,7 @@
 // voice pools, the volume and pan tables, and what the mixer puts in each channel.
 #include "engine/audio/sound.h"
 #include "engine/internal.h"
-#include "engine/platform/audio/audio_out.h"
+#include "engine/platform/audio.h"
 #include "engine/platform/headless_control.h"
 #include "engine/vantrex.h"
 #include "sound_fixtures.h"

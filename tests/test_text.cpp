@@ -1,7 +1,7 @@
 // Text and fonts: face mapping, Windows-1252 glyphs, the font registry, measuring, layout,
 // centring, colour, and fonts across a device reset, drawn headless and read back as pixels.
 #include "engine/internal.h"
-#include "engine/platform/codecs/font_raster.h"
+#include "engine/platform/fonts.h"
 #include "engine/platform/headless_control.h"
 #include "engine/vantrex.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/data/transform.h"
 #include "engine/internal.h"
-#include "engine/platform/codecs/md5_digest.h"
+#include "engine/platform/codecs.h"
 #include "engine/vantrex.h"
 #include "game/settings.h"
 

@@ -6,7 +6,7 @@
 // Every operation on a sound whose load failed answers SOUND_E_FAIL.
 #include "engine/audio/sound.h"
 #include "engine/internal.h"
-#include "engine/platform/audio/audio_out.h"
+#include "engine/platform/audio.h"
 #include "engine/platform/platform.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 // out, as a player's stream does, and that is what "not playing" means for a sound that is not
 // paused: a stopped sound in mid-file still counts as playing.
 #include "engine/audio/sound.h"
-#include "engine/platform/audio/audio_out.h"
+#include "engine/platform/audio.h"
 #include "engine/platform/platform.h"
 
 namespace vx {

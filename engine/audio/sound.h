@@ -6,7 +6,7 @@
 // 0 success, negative failure, passed on as the platform gives them.
 #pragma once
 
-#include "engine/platform/codecs/sound_decode.h"
+#include "engine/platform/codecs.h"
 #include "engine/vantrex.h"
 
 #include <cstdint>

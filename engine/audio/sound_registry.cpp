@@ -7,7 +7,7 @@
 // nothing and answers 0 or false.
 #include "engine/audio/sound.h"
 #include "engine/internal.h"
-#include "engine/platform/audio/audio_out.h"
+#include "engine/platform/audio.h"
 #include "engine/vantrex.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // The one window: its creation, the window procedure that turns messages into key, pointer and
 // activation state, the message pump, title, icon and pointer.
 #include "engine/internal.h"
-#include "engine/platform/codecs/picture.h"
+#include "engine/platform/codecs.h"
 #include "engine/platform/platform.h"
 #include "engine/vantrex.h"
 

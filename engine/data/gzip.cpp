@@ -10,7 +10,7 @@
 
 #include "engine/internal.h"
 #include "engine/platform/platform.h"
-#include "engine/platform/codecs/gzip_stream.h"
+#include "engine/platform/codecs.h"
 #include "engine/vantrex.h"
 
 #include <fcntl.h>

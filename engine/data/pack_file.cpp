@@ -20,7 +20,7 @@
 #include "engine/data/pack_file.h"
 
 #include "engine/data/lzrw3.h"
-#include "engine/platform/codecs/gzip_stream.h"
+#include "engine/platform/codecs.h"
 #include "engine/platform/platform.h"
 
 #include <sys/stat.h>

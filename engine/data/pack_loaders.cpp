@@ -14,7 +14,7 @@
 #include "engine/data/pack_file.h"
 #include "engine/graphics/image.h"
 #include "engine/internal.h"
-#include "engine/platform/codecs/picture.h"
+#include "engine/platform/codecs.h"
 #include "engine/vantrex.h"
 
 #include <cstring>

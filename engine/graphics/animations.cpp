@@ -4,9 +4,7 @@
 #include "engine/vantrex.h"
 #include "engine/platform/platform.h"
 #include "engine/graphics/image.h"
-#include "engine/platform/codecs/avi.h"
-#include "engine/platform/codecs/gif.h"
-#include "engine/platform/codecs/picture.h"
+#include "engine/platform/codecs.h"
 
 #include <cstdio>
 #include <cstring>

@@ -14,7 +14,7 @@
 // so the width a text is measured at is the width it is drawn at.
 #include "engine/graphics/image.h"
 #include "engine/internal.h"
-#include "engine/platform/codecs/font_raster.h"
+#include "engine/platform/fonts.h"
 #include "engine/vantrex.h"
 
 #include <algorithm>

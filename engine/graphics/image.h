@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/internal.h"
-#include "engine/platform/codecs/picture.h"
+#include "engine/platform/codecs.h"
 #include "engine/vantrex.h"
 
 #include <memory>

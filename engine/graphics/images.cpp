@@ -1,7 +1,7 @@
 // The image registry: images made from picture files (whole or cut into frames), blank images
 // and copies; their draw size, hotspot, tint and active frame.
 #include "engine/graphics/image.h"
-#include "engine/platform/codecs/picture.h"
+#include "engine/platform/codecs.h"
 
 #include <cstring>
 

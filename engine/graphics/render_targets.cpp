@@ -2,7 +2,7 @@
 // and the back buffer, the backup that brings their picture back after a lost device, the
 // capture of the back buffer or the screen, and image files written from or read into targets.
 #include "engine/graphics/image.h"
-#include "engine/platform/codecs/picture.h"
+#include "engine/platform/codecs.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,9 +1,18 @@
 // The platform seam: everything the engine asks of the operating system.
 //
-// Engine modules include this header and nothing else from platform/. Two kinds of faces live
-// here: the backend table (clock, window, input, audio, message box), whose entries differ
-// between the SDL backend and the headless test backend, and the file system face, which is
-// POSIX on every backend.
+// Code outside platform/ (the engine's modules, the game, the tools) includes the seam's faces and
+// nothing else from platform/; only the tests and benchmarks of platform's own parts (the device,
+// the key maps, frame fitting) reach in for what they test. The faces:
+//   platform.h  this header: the backend table (clock, window, input, audio output, message box),
+//               whose entries differ between the SDL, web and headless backends, the window's
+//               message queue, and the file system face, POSIX on every backend;
+//   audio.h     the software mixer and its sound buffers, behind every backend's audio output;
+//   codecs.h    pictures, GIF and AVI animations, sound decoding, gzip streams and MD5;
+//   fonts.h     fonts matched to Windows face names and rasterised into coverage glyphs;
+//   headless_control.h  the choice of backend, and the headless backend's script and controls
+//               that tests, benchmarks and the replay tools drive.
+// What lies in the subfolders (codecs/, audio/, sdl/, web/, posix/...) implements these faces
+// and is included only by other files of platform/.
 #pragma once
 
 #include "engine/platform/device/device.h"
@@ -117,7 +126,7 @@ struct Backend {
     const char* (*AdapterName)();
 
     // Starts the audio output on the default device: 44100 Hz, 2 channels, 16 bits, its frames
-    // pulled from plat::MixAudio (audio/audio_out.h). False when there is no usable output
+    // pulled from plat::MixAudio (audio.h). False when there is no usable output
     // device. Called through plat::OpenAudioDevice, never twice without CloseAudio between.
     bool (*OpenAudio)();
     // Stops the output; MixAudio is not called again once it returns.

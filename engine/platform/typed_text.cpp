@@ -1,6 +1,6 @@
 // Typed text: what the desktop's keyboard layout made of the player's keys, as the engine's
 // Windows-1252 text, queued for text entry.
-#include "engine/platform/codecs/font_raster.h"
+#include "engine/platform/fonts.h"
 #include "engine/platform/platform.h"
 
 #include <deque>

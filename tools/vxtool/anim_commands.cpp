@@ -1,8 +1,6 @@
 // vxtool anim: animations as the engine's readers see them, one PNG per frame.
 #include "commands.h"
-#include "engine/platform/codecs/avi.h"
-#include "engine/platform/codecs/gif.h"
-#include "engine/platform/codecs/picture.h"
+#include "engine/platform/codecs.h"
 #include "engine/platform/platform.h"
 
 #include <sys/stat.h>

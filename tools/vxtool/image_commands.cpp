@@ -1,6 +1,6 @@
 // vxtool image: pictures as the engine's decoders see them.
 #include "commands.h"
-#include "engine/platform/codecs/picture.h"
+#include "engine/platform/codecs.h"
 #include "engine/platform/platform.h"
 
 #include <cstdio>

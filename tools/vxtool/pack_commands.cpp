@@ -4,7 +4,7 @@
 #include "engine/data/lzrw3.h"
 #include "engine/data/pack_file.h"
 #include "engine/data/pack_writer.h"
-#include "engine/platform/codecs/picture.h"
+#include "engine/platform/codecs.h"
 #include "engine/platform/platform.h"
 
 #include <dirent.h>

@@ -1,7 +1,7 @@
 // vxtool sound: sounds as the engine's loaders decode them.
 #include "commands.h"
 #include "engine/audio/sound.h"
-#include "engine/platform/codecs/sound_decode.h"
+#include "engine/platform/codecs.h"
 #include "engine/platform/platform.h"
 
 #include <cstdio>

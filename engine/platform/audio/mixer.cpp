@@ -9,7 +9,7 @@
 // The lock guards the voice table: the backend's audio thread mixes under it, and the main thread
 // takes it for every change. Copies and frees of sample data happen outside it, so the audio
 // thread never waits for more than a few field writes.
-#include "engine/platform/audio/audio_out.h"
+#include "engine/platform/audio.h"
 #include "engine/platform/platform.h"
 
 #include <algorithm>

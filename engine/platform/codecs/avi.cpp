@@ -6,7 +6,7 @@
 // stream whatever its timestamps say; an earlier index rewinds to the start and decodes
 // forward again, which only happens when an animation loops. The libraries are opened at the
 // first AVI (late_library.h).
-#include "engine/platform/codecs/avi.h"
+#include "engine/platform/codecs.h"
 #include "engine/platform/codecs/late_library.h"
 
 extern "C" {

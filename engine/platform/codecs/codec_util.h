@@ -2,7 +2,7 @@
 // the checks every encoder makes on the pixels it is handed. Internal to codecs/.
 #pragma once
 
-#include "engine/platform/codecs/picture.h"
+#include "engine/platform/codecs.h"
 
 #include <bit>
 #include <cstring>

@@ -1,6 +1,6 @@
 // Font rasteriser: Windows face strings resolved to font files (font_match.h), glyphs drawn by
-// FreeType. See font_raster.h for the contract.
-#include "engine/platform/codecs/font_raster.h"
+// FreeType. See fonts.h for the contract.
+#include "engine/platform/fonts.h"
 #include "engine/platform/codecs/font_match.h"
 
 #include <ft2build.h>

@@ -1,6 +1,6 @@
 // The GIF decoder: header, colour tables, extensions, LZW image data (codes of up to 12 bits in
 // length-prefixed sub-blocks, interlaced or not), and the composition of the frames.
-#include "engine/platform/codecs/gif.h"
+#include "engine/platform/codecs.h"
 
 #include <cstring>
 

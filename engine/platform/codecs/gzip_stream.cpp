@@ -1,5 +1,5 @@
 // Gzip files to and from raw files with zlib's gzopen, gzread, gzwrite and gzclose.
-#include "engine/platform/codecs/gzip_stream.h"
+#include "engine/platform/codecs.h"
 #include "engine/platform/platform.h"
 
 #include <zlib.h>

@@ -1,5 +1,5 @@
 // MD5 digests through libmd (Debian libmd-dev).
-#include "engine/platform/codecs/md5_digest.h"
+#include "engine/platform/codecs.h"
 
 #include <md5.h>
 

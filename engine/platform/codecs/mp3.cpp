@@ -3,8 +3,8 @@
 // trims the encoder's delay and padding where the stream's info frame gives them. Decoding stops
 // where the format changes in mid-stream, so one buffer holds one format. The library is opened
 // at the first MP3 (late_library.h).
+#include "engine/platform/codecs.h"
 #include "engine/platform/codecs/late_library.h"
-#include "engine/platform/codecs/sound_decode.h"
 
 #include <mpg123.h>
 

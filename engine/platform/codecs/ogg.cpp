@@ -4,7 +4,7 @@
 // The stream's length as its last page states it bounds the output, but is never allocated on
 // trust: the output grows with what really decodes, so a valid file gives exactly its length and
 // a file that claims more gives what it has. Holes in the stream add nothing.
-#include "engine/platform/codecs/sound_decode.h"
+#include "engine/platform/codecs.h"
 
 #include <vorbis/vorbisfile.h>
 

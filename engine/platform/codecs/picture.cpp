@@ -1,6 +1,6 @@
 // Picture files: the choice of codec by signature, the size limits every decoder obeys, and
 // whole-file reading. The codecs themselves live in png.cpp, jpeg.cpp, bmp.cpp and dds.cpp.
-#include "engine/platform/codecs/picture.h"
+#include "engine/platform/codecs.h"
 #include "engine/platform/platform.h"
 
 #include <fcntl.h>

@@ -1,7 +1,6 @@
 // Sound files to PCM: the whole file read (or its bytes taken from memory), then handed to the
 // codec the engine chose by its name.
-#include "engine/platform/codecs/picture.h"
-#include "engine/platform/codecs/sound_decode.h"
+#include "engine/platform/codecs.h"
 
 namespace plat {
 

@@ -5,8 +5,9 @@
 // file ends inside is taken as far as it goes. The form ends where its header says or where the
 // file does, whichever comes first. PCM (format tag 1) that the mixer plays is kept byte for byte;
 // every other tag is handed to ConvertWavData. The writer makes the plainest PCM file.
+#include "engine/platform/codecs.h"
 #include "engine/platform/codecs/codec_util.h"
-#include "engine/platform/codecs/sound_decode.h"
+#include "engine/platform/codecs/wav_convert.h"
 
 #include <algorithm>
 

@@ -4,10 +4,11 @@
 // libsndfile is handed a clean file rebuilt from the two chunks the WAV reader accepted, so it
 // sees exactly the format and the (already clipped) sample data the reader checked, and nothing
 // else of the original file. The library is opened at the first compressed WAV (late_library.h).
+#include "engine/platform/codecs.h"
 #include "engine/platform/codecs/codec_util.h"
 #include "engine/platform/codecs/late_library.h"
 #include "engine/platform/codecs/resample.h"
-#include "engine/platform/codecs/sound_decode.h"
+#include "engine/platform/codecs/wav_convert.h"
 
 #include <sndfile.h>
 

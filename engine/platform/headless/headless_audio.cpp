@@ -1,5 +1,5 @@
 // The headless backend's virtual audio device and its controls for tests.
-#include "engine/platform/audio/audio_out.h"
+#include "engine/platform/audio.h"
 #include "engine/platform/headless/headless_state.h"
 #include "engine/platform/headless_control.h"
 

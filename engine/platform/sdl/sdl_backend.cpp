@@ -11,7 +11,7 @@
 // and the pointer is hidden, the mouse runs in relative mode, so movement never stops at an edge;
 // the pointer position the engine sees is then kept here from the relative motion. Mouse and
 // controller reading are in sdl_input.cpp, the key map in sdl_keymap.cpp.
-#include "engine/platform/audio/audio_out.h"
+#include "engine/platform/audio.h"
 #include "engine/platform/frame_fit.h"
 #include "engine/platform/input_shaping.h"
 #include "engine/platform/platform.h"

@@ -11,7 +11,7 @@
 // three blocks of 1024 frames queued and asks for another whenever it has played one; the
 // ScriptProcessor asks for a block of 2048 frames at a time. Both outlast the longest frame the
 // game makes.
-#include "engine/platform/audio/audio_out.h"
+#include "engine/platform/audio.h"
 #include "engine/platform/web/web_internal.h"
 
 #include <emscripten.h>

@@ -2,8 +2,8 @@
 // AVI animations (FFmpeg), Ogg Vorbis and MP3 sounds and compressed WAV data (libsndfile) would
 // each add megabytes to the page for files the game never opens. Asked for all the same, they
 // fail as a damaged file does, and say why once on the console.
-#include "engine/platform/codecs/avi.h"
-#include "engine/platform/codecs/sound_decode.h"
+#include "engine/platform/codecs.h"
+#include "engine/platform/codecs/wav_convert.h"
 
 #include <cstdio>
 

@@ -1,4 +1,5 @@
-// Audio output: one software mixer at 44100 Hz stereo 16-bit, shared by every backend.
+// The audio face of the platform seam: one software mixer at 44100 Hz stereo 16-bit, shared by
+// every backend (audio/mixer.cpp).
 //
 // Each sound buffer keeps the PCM format it was made with (8-bit unsigned or 16-bit signed, mono
 // or stereo, 100 .. 200000 Hz) and plays with its own position, volume, pan and frequency, the way
@@ -6,6 +7,11 @@
 // results as 32-bit codes (0 success, negative failure). The backend pulls mixed frames through
 // MixAudio (SDL from its audio thread, the headless backend as its virtual clock moves); every
 // other call comes from the engine's main thread. The mixer's own lock keeps the two apart.
+//
+// Buffers are named by ids; the mixer owns the buffers and their samples, and the caller never
+// holds a pointer into one. Every call that takes an id answers AUDIO_FAIL (or false, or does
+// nothing) for an id that is not a live buffer. The id of a released buffer is given out again
+// by a later CreateAudioBuffer, so the caller forgets it on release.
 #pragma once
 
 #include <cstddef>
@@ -59,13 +65,16 @@ inline bool AudioFormatPlayable(const AudioFormat& format)
 // The device
 //------------------------------------------------------------------------------------------------
 
-// Opens the backend's audio output; true when it is (or already was) open. Without a device no
-// buffer can be made and the engine stays silent.
+// Opens the backend's audio output (Backend::OpenAudio); true when it is (or already was) open,
+// false when the backend has no usable device. Without a device no buffer can be made and the
+// engine stays silent.
 bool OpenAudioDevice();
-// Stops the output and releases every buffer.
+// Stops the output if it is open and releases every buffer (their ids are dead from then on).
 void CloseAudioDevice();
+// Whether the output is open.
 bool AudioDeviceOpen();
-// Names of the backend's output devices (at most max, each cut to 127 bytes); the count.
+// Names of the backend's output devices into the caller's array (at most max, each cut to 127
+// bytes and zero-terminated); the count, 0 when names is null or max is not positive.
 int ListAudioDevices(char names[][128], int max);
 
 //------------------------------------------------------------------------------------------------
@@ -73,43 +82,59 @@ int ListAudioDevices(char names[][128], int max);
 //------------------------------------------------------------------------------------------------
 
 // Makes a stopped buffer at position 0, full volume, centre pan and the format's own rate,
-// holding a copy of bytes (kAudioMinBytes .. kAudioMaxBytes; a trailing part frame is never
-// played). 0 when no device is open or the format or size is refused.
+// holding its own copy of bytes (kAudioMinBytes .. kAudioMaxBytes; a trailing part frame is never
+// played): the caller's bytes may go as soon as it returns. The flags are the AUDIO_CTRL_ and
+// AUDIO_HOLD_AT_END bits. Its id, or 0 when no device is open, bytes is null, the format is not
+// playable, the size is out of range or memory runs out.
 int CreateAudioBuffer(const AudioFormat& format, uint32_t flags, const void* bytes, size_t size);
+// Frees the buffer and its samples; it stops sounding at once. An unknown id is ignored.
 void ReleaseAudioBuffer(int id);
 
 // Starts playing from the current position; a playing buffer goes on (its looping flag as now
-// given). A buffer that does not loop stops at its end.
+// given). A buffer that does not loop stops at its end. AUDIO_FAIL for an unknown id.
 int32_t PlayAudioBuffer(int id, bool looping);
-// Stops where it is.
+// Stops where it is. AUDIO_FAIL for an unknown id.
 int32_t StopAudioBuffer(int id);
-// Moves to a byte offset (0 .. size); a playing buffer goes on from there.
+// Moves to a byte offset (0 .. size, taken down to a whole frame); a playing buffer goes on from
+// there. AUDIO_FAIL for an unknown id, AUDIO_INVALIDPARAM past the end.
 int32_t SetAudioPosition(int id, uint32_t byteOffset);
+// The play position in bytes (whole frames, at most the size) into *byteOffset. AUDIO_FAIL for an
+// unknown id, AUDIO_INVALIDPARAM when byteOffset is null.
 int32_t GetAudioPosition(int id, uint32_t* byteOffset);
+// AUDIO_STATUS_ bits into *status (0 when stopped). AUDIO_FAIL for an unknown id,
+// AUDIO_INVALIDPARAM when status is null.
 int32_t GetAudioStatus(int id, uint32_t* status);
-// Attenuation in hundredths of a decibel: -10000 (silence) .. 0 (as recorded).
+// Attenuation in hundredths of a decibel: -10000 (silence) .. 0 (as recorded). AUDIO_FAIL for an
+// unknown id, AUDIO_CONTROLUNAVAIL without AUDIO_CTRL_VOLUME, AUDIO_INVALIDPARAM out of range.
 int32_t SetAudioVolume(int id, int32_t volume);
 // Hundredths of a decibel of attenuation of one side: -10000 .. 10000; negative attenuates the
-// right channel, positive the left.
+// right channel, positive the left. AUDIO_FAIL for an unknown id, AUDIO_CONTROLUNAVAIL without
+// AUDIO_CTRL_PAN, AUDIO_INVALIDPARAM out of range.
 int32_t SetAudioPan(int id, int32_t pan);
 // Playback rate in hertz (kAudioMinRate .. kAudioMaxRate), or 0 for the format's own rate.
+// AUDIO_FAIL for an unknown id, AUDIO_CONTROLUNAVAIL without AUDIO_CTRL_FREQUENCY,
+// AUDIO_INVALIDPARAM out of range.
 int32_t SetAudioFrequency(int id, uint32_t hertz);
 // Puts a buffer in a volume group (0 .. kAudioGroups - 1), whose gain scales it on top of its own
-// volume: the player's effects and ambience levels.
+// volume: the player's effects and ambience levels. Buffers start in group 0. AUDIO_FAIL for an
+// unknown id, AUDIO_INVALIDPARAM for a group out of range.
 constexpr int kAudioGroups = 2;
 int32_t SetAudioGroup(int id, int group);
-// Gain of a group, 0.0 (silent) .. 1.0 (as the buffers' own volumes say); every buffer of the
-// group follows at once.
+// Gain of a group, 0.0 (silent) .. 1.0 (as the buffers' own volumes say; more counts as 1.0);
+// every buffer of the group follows at once. A group out of range, or a gain that is negative or
+// not a number, is ignored. Groups keep their gains across CloseAudioDevice.
 void SetAudioGroupGain(int group, float gain);
-// The buffer's format and size in bytes; false for an unknown id.
+// The buffer's format and size in bytes, each into its pointer when that is not null; false for
+// an unknown id.
 bool GetAudioBufferInfo(int id, AudioFormat* format, uint32_t* size);
 
 //------------------------------------------------------------------------------------------------
 // Mixing (called by backends)
 //------------------------------------------------------------------------------------------------
 
-// Mixes the next frames of every playing buffer into out (frames x 2 interleaved samples, left
-// first) and moves them on; silence when nothing plays. False when nothing was playing.
+// Mixes the next frames of every playing buffer into the caller's out (frames x 2 interleaved
+// samples, left first) and moves them on; silence when nothing plays. False when nothing was
+// playing. The one call a backend's audio thread makes; it takes the mixer's lock.
 bool MixAudio(int16_t* out, int frames);
 
 }  // namespace plat
