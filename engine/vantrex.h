@@ -125,9 +125,13 @@ void FileCopy(const VString& source, const VString& destination);  // Copy, repl
 void FileDelete(const VString& path);           // Delete a file
 void CreateFolder(const VString& path);         // Create one folder
 void CreatePrivateFolder(const VString& path);  // Create a folder and its missing parents, for the owner only (0700)
+int FolderCreateError(const VString& path);     // Create one folder for the owner only (0700): 0 when made, else the system's error number (errno) for why not
+int FolderWriteError(const VString& path);      // 0 when files can be made in the folder, else the system's error number (errno) for why not
 void DeleteFolder(const VString& path);         // Remove one empty folder
 VString CurrentFolder();                        // The process's current folder
-void ChangeFolder(const VString& path);         // Change the current folder
+int ChangeFolder(const VString& path);          // Change the current folder; 1 when changed
+VString FullPath(const VString& path);          // The path from the root, links, "." and ".." followed; "" when it leads nowhere
+VString ProgramFolder();                        // The folder of the running program's executable, ending with '/'; "" when unknown
 void ExecFile(const VString& path);             // Replace this process with the program at path
 VString SpecialFolder(const VString& name);     // "tempdir", "appdir", "systemdir", "windowsdir"
 VString ScratchFolder();                        // A private folder kept until the program ends, then removed with all in it; ends with '/', "" when none

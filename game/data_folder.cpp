@@ -4,10 +4,7 @@
 // <prefix>/games/marivole, <prefix>/share/games/marivole, whatever the prefix.
 #include "game/game_state.h"
 
-#include <climits>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 using namespace vx;
 
@@ -21,8 +18,9 @@ std::string DataPath(const char* name)
 
 static std::string Folder(const std::string& path)
 {
-    char real[PATH_MAX];
-    std::string folder = realpath(path.c_str(), real) ? real : path;
+    std::string folder = FullPath(path.c_str()).c_str();
+    if (folder.empty())
+        folder = path;
     if (folder.empty() || folder.back() != '/')
         folder += '/';
     return folder;
@@ -37,12 +35,9 @@ void FindDataFolder()
     // the player hears of it instead of quietly playing another copy of the data.
     if (FileType((here + "data\\MV.VPF").c_str()) != 0 || FileType((here + "data\\levels.mv").c_str()) != 0)
         return;
-    char exe[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (length <= 0)
+    const std::string beside = ProgramFolder().c_str();
+    if (beside.empty())
         return;
-    std::string program(exe, size_t(length));
-    std::string beside = program.substr(0, program.rfind('/') + 1);
     for (const std::string& folder : {Folder(beside), Folder(beside + "../share/games/marivole")}) {
         if (FileType((folder + "data\\MV.VPF").c_str()) == 1) {
             dataFolder = folder;

@@ -3,11 +3,6 @@
 // game's own data is read by full path from its data folder, which is never written.
 #include "game/game_state.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -31,10 +26,10 @@ static std::string Absolute(const std::string& path)
 {
     if (path.empty() || path[0] == '/')
         return path;
-    char here[PATH_MAX];
-    if (!getcwd(here, sizeof here))
+    const std::string here = FullPath(".").c_str();
+    if (here.empty())
         return path;
-    return std::string(here) + "/" + path;
+    return here + "/" + path;
 }
 
 // The first folder of the path that is missing or is not a folder, and why it cannot be made.
@@ -42,13 +37,13 @@ static std::string WhyNotMade(const std::string& folder)
 {
     for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         std::string part = folder.substr(0, slash);
-        struct stat st;
-        if (stat(part.c_str(), &st) != 0) {
+        int type = FileType(part.c_str());
+        if (type == 0) {
             // The same attempt as a moment ago, made again for its reason.
-            int error = mkdir(part.c_str(), 0700) == 0 ? 0 : errno;
+            int error = FolderCreateError(part.c_str());
             return "cannot make " + part + " (" + strerror(error) + ")";
         }
-        if (!S_ISDIR(st.st_mode))
+        if (type != 2)
             return part + " is not a folder";
         if (slash == std::string::npos)
             return "cannot enter " + folder;
@@ -79,10 +74,10 @@ void EnterPlayerFolder()
     std::string folder = Absolute(PlayerFolder());
     if (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
-    if (MakePlayerFolder(folder) && chdir(folder.c_str()) == 0) {
+    if (MakePlayerFolder(folder) && ChangeFolder(folder.c_str())) {
         options.home = folder;
-        if (access(".", W_OK) != 0)
-            SayPlayerFilesNotKept("cannot write in " + folder + " (" + strerror(errno) + ")");
+        if (int error = FolderWriteError("."))
+            SayPlayerFilesNotKept("cannot write in " + folder + " (" + strerror(error) + ")");
         else
             CopyOldHighscores();
         return;
@@ -92,7 +87,7 @@ void EnterPlayerFolder()
     // (the log of this very message included) lands anywhere else. Not the engine's temporary
     // folder: that one goes with the engine's every shutdown, the first graphic mode's included.
     std::string scratch = ScratchFolder().c_str();
-    if (!scratch.empty() && chdir(scratch.c_str()) == 0)
+    if (!scratch.empty() && ChangeFolder(scratch.c_str()))
         options.home = scratch;
     SayPlayerFilesNotKept(why);
 }

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -582,6 +583,83 @@ TEST_F(Files, FileSystemOperations)
     vx::ChangeFolder("..");
     vx::DeleteFolder("SAVES");
     EXPECT_FALSE(fs::exists("Saves"));
+}
+
+// A copy is written beside the destination and renamed over it: a second name of the old file
+// keeps the old bytes. It takes the source's permission bits, and a source of several blocks
+// comes across whole.
+TEST_F(Files, CopyReplacesTheDestinationAndTakesTheSourcesMode)
+{
+    std::string big(40000, '\0');
+    for (size_t i = 0; i < big.size(); i++)
+        big[i] = char(i * 7 + i / 251);
+    WriteFile("big.bin", big);
+    chmod("big.bin", 0750);
+    WriteFile("target.bin", "old");
+    chmod("target.bin", 0600);
+    ASSERT_EQ(link("target.bin", "other-name.bin"), 0);
+
+    vx::FileCopy("big.bin", "target.bin");
+    EXPECT_EQ(ReadFile("target.bin"), big);
+    EXPECT_EQ(ReadFile("other-name.bin"), "old");
+    struct stat info;
+    ASSERT_EQ(stat("target.bin", &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0750u);
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 3);
+}
+
+// The folder calls that answer how they went: the system's error number, or success.
+TEST_F(Files, FolderCallsTellWhyTheyFailed)
+{
+    WriteFile("file", "in the way");
+    EXPECT_EQ(vx::FolderCreateError("Made"), 0);
+    struct stat info;
+    ASSERT_EQ(stat("Made", &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(vx::FolderCreateError("made"), EEXIST);  // Found without regard to letter case
+    EXPECT_EQ(vx::FolderCreateError("missing/inner"), ENOENT);
+    EXPECT_EQ(vx::FolderCreateError("file/inner"), ENOTDIR);
+
+    EXPECT_EQ(vx::FolderWriteError("MADE"), 0);
+    EXPECT_EQ(vx::FolderWriteError("missing"), ENOENT);
+    EXPECT_EQ(vx::FolderWriteError("file/inner"), ENOTDIR);
+
+    EXPECT_EQ(vx::ChangeFolder("missing"), 0);
+    EXPECT_EQ(vx::ChangeFolder("file"), 0);
+    EXPECT_EQ(Text(vx::CurrentFolder()), folder_.string());
+    EXPECT_EQ(vx::ChangeFolder("MADE"), 1);
+    EXPECT_EQ(Text(vx::CurrentFolder()), (folder_ / "Made").string());
+}
+
+TEST_F(Files, FullPathFollowsLinksAndDots)
+{
+    fs::create_directories("real/inner");
+    fs::create_directory_symlink("real", "link");
+    fs::create_symlink("nowhere", "dangling");
+    const struct {
+        std::string path;
+        std::string full;
+    } cases[] = {
+        {".", folder_.string()},
+        {"link/inner/..", (folder_ / "real").string()},
+        {"LINK\\Inner", (folder_ / "real/inner").string()},
+        {(folder_ / "real/./inner").string(), (folder_ / "real/inner").string()},
+        {"missing", ""},
+        {"dangling", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Text(vx::FullPath(c.path.c_str())), c.full) << c.path;
+}
+
+// The program's own folder holds the program that runs these tests.
+TEST_F(Files, ProgramFolderHoldsTheRunningProgram)
+{
+    const std::string folder = vx::ProgramFolder().c_str();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.front(), '/');
+    EXPECT_EQ(folder.back(), '/');
+    const fs::path program = fs::read_symlink("/proc/self/exe");
+    EXPECT_TRUE(fs::equivalent(folder + program.filename().string(), "/proc/self/exe"));
 }
 
 TEST_F(Files, SpecialFolders)

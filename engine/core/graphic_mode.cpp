@@ -4,8 +4,6 @@
 #include "engine/internal.h"
 #include "engine/vantrex.h"
 
-#include <unistd.h>
-
 #include <vector>
 
 namespace vx {
@@ -72,11 +70,7 @@ static void BuildModeList()
 
 static uint32_t AvailableMemory()
 {
-    long pages = sysconf(_SC_AVPHYS_PAGES);
-    long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0)
-        return 0;
-    uint64_t bytes = uint64_t(pages) * uint64_t(pageSize);
+    uint64_t bytes = plat::FreeMemory();
     return bytes > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(bytes);
 }
 

@@ -131,10 +131,10 @@ void Delay(int milliseconds)
 
 static VString FormatNow(const char* format, bool upper)
 {
-    time_t now = time_t(plat::Current().CalendarTime());
     struct tm local;
     char text[80];
-    if (!localtime_r(&now, &local) || strftime(text, sizeof text, format, &local) == 0)
+    if (!plat::LocalCalendar(plat::Current().CalendarTime(), &local) ||
+        strftime(text, sizeof text, format, &local) == 0)
         return VString();
     VString result(text);
     return upper ? Upper(result) : result;

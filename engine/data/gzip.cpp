@@ -13,12 +13,9 @@
 #include "engine/platform/codecs.h"
 #include "engine/vantrex.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -50,57 +47,37 @@ int Gunzip(const std::string& path, uint64_t limit)
     std::string from = Resolve(in);
     // A failed copy keeps the compressed file: it may be the only copy of the data.
     if (!plat::GunzipCopy(from, Resolve(out), limit)) return 0;
-    unlink(from.c_str());
+    plat::RemoveFile(from);
     return 1;
 }
 
-bool WriteAll(int fd, const void* bytes, int length)
-{
-    const uint8_t* p = static_cast<const uint8_t*>(bytes);
-    while (length > 0) {
-        ssize_t put = write(fd, p, static_cast<size_t>(length));
-        if (put <= 0) return false;
-        p += put;
-        length -= static_cast<int>(put);
-    }
-    return true;
-}
-
-// Makes a new empty file with a unique "TMP" name in the temporary folder and returns its open
-// descriptor, or -1.
-int MakeTempFile(std::string* name)
+// Makes a new empty file with a unique "TMP" name in the temporary folder, open for writing, or
+// null.
+FILE* MakeTempFile(std::string* name)
 {
     VString folder = SpecialFolder("tempdir");
-    if (Len(folder) == 0) return -1;
+    if (Len(folder) == 0) return nullptr;
     *name = std::string(folder.c_str()) + "TMPXXXXXX";
-    return mkstemp(name->data());
+    return plat::CreateUniqueStream(name);
 }
 
 // Reads the whole file into a new malloc block (at least 1 byte, so an empty file still gives
 // a block). Null when it cannot be read or holds more than limit bytes.
 uint8_t* ReadAll(const std::string& path, uint64_t limit, int* length)
 {
-    int fd = plat::OpenRegularFile(path, O_RDONLY);
-    if (fd < 0) return nullptr;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || uint64_t(info.st_size) > limit ||
-        info.st_size > INT_MAX) {
-        close(fd);
+    FILE* stream = plat::OpenRegularStream(path, "rb");
+    if (!stream) return nullptr;
+    uint64_t size = 0;
+    if (!plat::StreamFileSize(stream, &size) || size > limit || size > INT_MAX) {
+        fclose(stream);
         return nullptr;
     }
-    size_t size = static_cast<size_t>(info.st_size);
-    uint8_t* block = static_cast<uint8_t*>(malloc(size > 0 ? size : 1));
-    size_t done = 0;
-    while (block && done < size) {
-        ssize_t got = read(fd, block + done, size - done);
-        if (got <= 0) {
-            free(block);
-            block = nullptr;
-        } else {
-            done += static_cast<size_t>(got);
-        }
+    uint8_t* block = static_cast<uint8_t*>(malloc(size > 0 ? size_t(size) : 1));
+    if (block && fread(block, 1, size_t(size), stream) != size) {
+        free(block);
+        block = nullptr;
     }
-    close(fd);
+    fclose(stream);
     if (block) *length = static_cast<int>(size);
     return block;
 }
@@ -111,7 +88,7 @@ int GzipFile(const VString& path, const VString& mode)
 {
     std::string from = Resolve(path.c_str());
     if (!plat::GzipCopy(from, Resolve(std::string(path.c_str()) + ".gz"), mode.c_str())) return 0;
-    unlink(from.c_str());
+    plat::RemoveFile(from);
     return 1;
 }
 
@@ -126,19 +103,19 @@ uint8_t* GzipMemory(const void* bytes, int length, int* outLength)
     if (length < 0 || (!bytes && length > 0)) return nullptr;
 
     std::string name;
-    int fd = MakeTempFile(&name);
-    if (fd < 0) return nullptr;
-    bool written = WriteAll(fd, bytes, length);
-    if (close(fd) != 0) written = false;
+    FILE* stream = MakeTempFile(&name);
+    if (!stream) return nullptr;
+    bool written = length == 0 || fwrite(bytes, 1, size_t(length), stream) == size_t(length);
+    if (fclose(stream) != 0) written = false;
     std::string packed = name + ".gz";
     if (!written || !GzipFile(name.c_str(), kMemoryGzipMode)) {
-        unlink(name.c_str());
+        plat::RemoveFile(name);
         return nullptr;
     }
 
     int size = 0;
     uint8_t* block = ReadAll(packed, INT_MAX, &size);
-    unlink(packed.c_str());
+    plat::RemoveFile(packed);
     if (block && outLength) *outLength = size;
     return block;
 }

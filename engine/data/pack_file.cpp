@@ -23,8 +23,6 @@
 #include "engine/platform/codecs.h"
 #include "engine/platform/platform.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -47,11 +45,7 @@ struct PackReader {
     bool Open(const std::string& systemPath)
     {
         file = plat::OpenRegularStream(systemPath, "rb");
-        struct stat info;
-        if (!file || fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
-            return false;
-        size = uint64_t(info.st_size);
-        return true;
+        return file && plat::StreamFileSize(file, &size);
     }
 
     // The count bytes at offset lie inside the file.
@@ -62,7 +56,7 @@ struct PackReader {
 
     bool Read(uint64_t offset, void* into, size_t count)
     {
-        if (!Fits(offset, count) || fseeko(file, off_t(offset), SEEK_SET) != 0)
+        if (!Fits(offset, count) || !plat::SeekStream(file, offset))
             return false;
         return fread(into, 1, count, file) == count;
     }

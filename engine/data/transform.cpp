@@ -21,9 +21,6 @@
 #include "engine/platform/codecs.h"
 #include "engine/vantrex.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <climits>
 #include <cstring>
 #include <string>
@@ -301,35 +298,11 @@ void TakeResult(int buffer, int result)
     BufferFree(result);
 }
 
-// Writes the bytes to a new file beside target, flushes it to the disk and renames it over
-// target, so the target holds its old bytes or all the new ones, never a part. The new file
-// takes the old one's permissions, or the usual ones for a new file.
-void ReplaceFile(const std::string& target, const uint8_t* bytes, int length)
+// The buffer's bytes replace the file whole, so it holds its old bytes or all the new ones.
+void SaveWhole(const VString& path, int buffer)
 {
-    std::string scratch;
-    int fd = plat::MakeReplaceTemporary(target, &scratch);
-    if (fd < 0) return;
-
-    struct stat info;
-    mode_t mode;
-    if (stat(target.c_str(), &info) == 0) {
-        mode = info.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = fchmod(fd, mode) == 0;
-
-    int done = 0;
-    while (ok && done < length) {
-        ssize_t put = write(fd, bytes + done, static_cast<size_t>(length - done));
-        if (put <= 0) ok = false;
-        else done += static_cast<int>(put);
-    }
-    if (ok && fsync(fd) != 0) ok = false;
-    if (close(fd) != 0) ok = false;
-    if (!ok || rename(scratch.c_str(), target.c_str()) != 0) unlink(scratch.c_str());
+    plat::ReplaceFile(plat::ResolvePath(path.c_str()), BufferData(buffer),
+                      size_t(BufferSize(buffer)));
 }
 
 // A new buffer holding the whole file, or 0 when it cannot be opened.
@@ -429,7 +402,7 @@ void SaveBufferEncrypted(int buffer, const VString& path, const VString& key)
     if (!data) return;
     int result = EncryptData(data, BufferSize(buffer), key);
     if (!result) return;
-    ReplaceFile(plat::ResolvePath(path.c_str()), BufferData(result), BufferSize(result));
+    SaveWhole(path, result);
     BufferFree(result);
 }
 
@@ -439,7 +412,7 @@ void SaveBufferDecrypted(int buffer, const VString& path, const VString& key)
     if (!data) return;
     int result = DecryptData(data, BufferSize(buffer), key);
     if (!result) return;
-    ReplaceFile(plat::ResolvePath(path.c_str()), BufferData(result), BufferSize(result));
+    SaveWhole(path, result);
     BufferFree(result);
 }
 

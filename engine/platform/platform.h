@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 namespace plat {
@@ -199,6 +200,19 @@ double ProcessCpuMilliseconds();
 double MonotonicMilliseconds();
 // The file VANTREX_START_LOG names, or "" when the start-up timing log is off.
 std::string StartLogPath();
+// The calendar date and time of a moment (seconds since 1970 UTC) in the local time zone, safe
+// from any thread. False when the moment cannot be converted.
+bool LocalCalendar(int64_t seconds, std::tm* out);
+
+// The path of the running program's executable, from the root; empty when the system does not
+// tell (a browser).
+std::string ProgramPath();
+// Replaces the process with the program at a system path, its argument list only name; buffered
+// stdio output is written out first, since the new program image would drop it. Returns only
+// when the program could not be started.
+void ExecProgram(const std::string& systemPath, const char* name);
+// Bytes of memory the machine has free at this moment; 0 when the system does not tell.
+uint64_t FreeMemory();
 
 // The program may be ended before its next frame step with no close its loop could see (a
 // browser tab hidden or being closed): the backend calls SuddenEndMayCome at once, from inside
@@ -232,6 +246,10 @@ std::string ResolvePath(const char* path);
 // file beside it, flushed to the disk and renamed over it, so a crash or a full disk leaves either
 // the old file or the new one, never a mixture. False (and the old file untouched) on failure.
 bool ReplaceFile(const std::string& systemPath, const void* bytes, size_t count);
+// Copies the regular file source over target as ReplaceFile writes a file, the copy taking the
+// permission bits of the source. False (and target untouched) when the source cannot be read
+// or the copy cannot be written.
+bool CopyFile(const std::string& source, const std::string& target);
 
 // The process's private temporary folder (made on first use with mode 0700 under $TMPDIR or
 // /tmp), its path ending with '/'. Empty when it cannot be made.
@@ -249,6 +267,38 @@ const std::string& ScratchFolder();
 
 // Whether anything has this name: a file, a folder, a link (dangling or not), a FIFO...
 bool NameTaken(const std::string& systemPath);
+// What the path leads to, links followed: 0 nothing (a dangling link included), 1 anything but a
+// folder, 2 a folder.
+int PathKind(const std::string& systemPath);
+// The path from the root that names the same thing, with every link, "." and ".." followed (as
+// realpath(3) makes it). Empty when the path leads nowhere or cannot be followed.
+std::string FullPath(const std::string& systemPath);
+
+// Removes a name that is not a folder: a file, a link (not what it leads to), a FIFO. False
+// when it cannot.
+bool RemoveFile(const std::string& systemPath);
+// Makes one folder with the permission bits of mode less the umask (0777 for a folder as any
+// other, 0700 for the owner only); its parent must exist. 0 when made, else the system's error
+// number (errno) for why not, EEXIST when the name is taken.
+int MakeFolder(const std::string& systemPath, int mode);
+// Removes one empty folder. False when it cannot.
+bool RemoveFolder(const std::string& systemPath);
+// The process's current folder from the root; empty when it cannot be read.
+std::string CurrentFolder();
+// Makes the path the process's current folder. False (and the current folder as it was) when it
+// cannot.
+bool ChangeFolder(const std::string& systemPath);
+// 0 when the process may write to the path (for a folder: make and remove names in it), else the
+// system's error number (errno) for why not.
+int WriteAccess(const std::string& systemPath);
+
+// A folder's names one at a time, "." and ".." among them, in the folder's own order.
+struct FolderListing;
+// Null when the folder cannot be read.
+FolderListing* OpenFolderListing(const std::string& systemPath);
+// The next name; false at the end of the folder or when reading it fails.
+bool NextFolderName(FolderListing* listing, std::string* name);
+void CloseFolderListing(FolderListing* listing);
 
 // Opens a file only when it is a regular file: the open never blocks (a FIFO, a device), and
 // anything else counts as missing. flags are open(2)'s; O_TRUNC is applied only to a regular
@@ -260,6 +310,16 @@ FILE* OpenRegularStream(const std::string& systemPath, const char* mode);
 // Whether the path itself names a regular file: a symbolic link (whatever it points to), a
 // folder, a FIFO or a device does not.
 bool IsRegularFile(const std::string& systemPath);
+// Makes a new file under a name no other file has: the last six characters of *path, "XXXXXX",
+// are replaced to make the name (mkstemp(3): mode 0600), and the file is opened as by "wb+".
+// Null, with no file left behind, when it cannot be made.
+FILE* CreateUniqueStream(std::string* path);
+// The length of the regular file a stream reads, as the file system has it now (not the stream's
+// position). False when the stream's file is not a regular file.
+bool StreamFileSize(FILE* stream, uint64_t* size);
+// Moves a stream to an offset from the file's start, offsets past 2 GiB included. False when it
+// cannot.
+bool SeekStream(FILE* stream, uint64_t offset);
 
 // Advisory locks between programs: an exclusive lock on a lock file, made when missing.
 // Every program that shares a file agrees to hold its lock file's lock around what must not

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <strings.h>
 
 namespace plat {
@@ -37,6 +38,24 @@ static bool FindCaseless(const std::string& folder, const std::string& name, std
 bool NameTaken(const std::string& systemPath)
 {
     return Exists(systemPath);
+}
+
+int PathKind(const std::string& systemPath)
+{
+    struct stat st;
+    if (stat(systemPath.c_str(), &st) != 0)
+        return 0;
+    return S_ISDIR(st.st_mode) ? 2 : 1;
+}
+
+std::string FullPath(const std::string& systemPath)
+{
+    char* full = realpath(systemPath.c_str(), nullptr);
+    if (!full)
+        return "";
+    std::string path = full;
+    free(full);
+    return path;
 }
 
 std::string ResolvePath(const char* path)

@@ -1,4 +1,4 @@
-// The process's real clocks and the switch of the start-up timing log.
+// The process's real clocks, the switch of the start-up timing log, and local calendar time.
 #include "engine/platform/platform.h"
 
 #include <cstdlib>
@@ -22,6 +22,12 @@ double ProcessCpuMilliseconds()
 double MonotonicMilliseconds()
 {
     return Milliseconds(CLOCK_MONOTONIC);
+}
+
+bool LocalCalendar(int64_t seconds, std::tm* out)
+{
+    time_t moment = time_t(seconds);
+    return localtime_r(&moment, out) != nullptr;
 }
 
 std::string StartLogPath()

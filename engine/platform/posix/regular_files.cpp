@@ -1,8 +1,11 @@
 // Opening files that must be plain files. A FIFO or a device where a game keeps its data would
 // otherwise block the open (a FIFO waits for a writer) or feed it endless bytes; opened without
 // blocking and checked before use, anything but a regular file is simply not there.
+// Also what the C streams of plain files lack: a new file under a unique name, the file's length
+// and offsets past 2 GiB.
 #include "engine/platform/platform.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -59,6 +62,33 @@ bool IsRegularFile(const std::string& systemPath)
 {
     struct stat info;
     return lstat(systemPath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+FILE* CreateUniqueStream(std::string* path)
+{
+    int fd = mkstemp(path->data());
+    if (fd < 0)
+        return nullptr;
+    FILE* stream = fdopen(fd, "wb+");
+    if (!stream) {
+        close(fd);
+        unlink(path->c_str());
+    }
+    return stream;
+}
+
+bool StreamFileSize(FILE* stream, uint64_t* size)
+{
+    struct stat info;
+    if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    *size = uint64_t(info.st_size);
+    return true;
+}
+
+bool SeekStream(FILE* stream, uint64_t offset)
+{
+    return fseeko(stream, off_t(offset), SEEK_SET) == 0;
 }
 
 }  // namespace plat

@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace plat {
 
 static bool WriteAll(int fd, const void* bytes, size_t count)
@@ -126,22 +128,12 @@ static void FlushFolderOf(const std::string& path)
 #endif
 }
 
-bool ReplaceFile(const std::string& systemPath, const void* bytes, size_t count)
+// Writes the bytes into the new file fd beside systemPath, named temporary, and renames it over
+// systemPath; the new file gets the permission bits mode. The new file is gone on failure.
+static bool Replace(const std::string& systemPath, int fd, const std::string& temporary,
+                    mode_t mode, const void* bytes, size_t count)
 {
-    std::string temporary;
-    int fd = MakeReplaceTemporary(systemPath, &temporary);
-    if (fd < 0)
-        return false;
-    // mkstemp makes the file private; a replaced file keeps the permissions the old one had, and
-    // a new one gets the usual mode for files the user makes.
-    struct stat old;
-    if (stat(systemPath.c_str(), &old) == 0) {
-        fchmod(fd, old.st_mode & 07777);
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
-    }
+    fchmod(fd, mode);
     bool ok = WriteAll(fd, bytes, count) && Flush(fd);
     ok = (close(fd) == 0) && ok;
     if (ok && rename(temporary.c_str(), systemPath.c_str()) == 0) {
@@ -150,6 +142,50 @@ bool ReplaceFile(const std::string& systemPath, const void* bytes, size_t count)
     }
     unlink(temporary.c_str());
     return false;
+}
+
+bool ReplaceFile(const std::string& systemPath, const void* bytes, size_t count)
+{
+    std::string temporary;
+    int fd = MakeReplaceTemporary(systemPath, &temporary);
+    if (fd < 0)
+        return false;
+    // mkstemp makes the file private; a replaced file keeps the permissions the old one had, and
+    // a new one gets the usual mode for files the user makes.
+    mode_t mode;
+    struct stat old;
+    if (stat(systemPath.c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    return Replace(systemPath, fd, temporary, mode, bytes, count);
+}
+
+bool CopyFile(const std::string& source, const std::string& target)
+{
+    FILE* from = OpenRegularStream(source, "rb");
+    if (!from)
+        return false;
+    struct stat info;
+    bool ok = fstat(fileno(from), &info) == 0;
+    std::vector<char> bytes;
+    char block[16384];
+    size_t got;
+    while (ok && (got = fread(block, 1, sizeof block, from)) > 0)
+        bytes.insert(bytes.end(), block, block + got);
+    if (ferror(from))
+        ok = false;
+    fclose(from);
+    if (!ok)
+        return false;
+    std::string temporary;
+    int fd = MakeReplaceTemporary(target, &temporary);
+    if (fd < 0)
+        return false;
+    return Replace(target, fd, temporary, info.st_mode & 0777, bytes.data(), bytes.size());
 }
 
 }  // namespace plat

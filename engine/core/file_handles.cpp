@@ -1,8 +1,6 @@
-// Files, folders and special paths.
-//
-// The game sees files as small integer handles (1..256) in the manner of a BASIC runtime:
-// open, read and write typed little-endian values, texts, lines and memory buffers, close.
-// Besides that: folder listings, file tests and copies, and the paths of a few special folders.
+// The engine's numbered files: handles 1..256 in the manner of a BASIC runtime, each an open
+// file (read and write typed little-endian values, texts, lines and memory buffers) or a folder
+// being listed. The file system's other operations, which take paths, are in file_system.cpp.
 //
 // Every entry keeps its own byte position (moved by FileSeek and by the bytes each read or
 // write transfers) and the file's size at open; FileEof and FileAvail answer from those two,
@@ -16,13 +14,8 @@
 #include "engine/internal.h"
 #include "engine/platform/platform.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -45,7 +38,7 @@ struct FileEntry {
     int32_t position;      // The engine's own byte position
     int32_t size;          // The file's length when it was opened
     int32_t kind;          // kKindFile or kKindFolder
-    DIR* search;           // The listing under way (folders only)
+    plat::FolderListing* search;  // The listing under way (folders only)
     bool searchDone;       // The listing ended or failed: FolderNext gives "" from now on
     bool temporary;        // Delete the file when the registry is destroyed
     LastAccess lastAccess;
@@ -251,20 +244,14 @@ int FileCreateTempUnique()
     if (RegistryFull()) return 0;
     const std::string& folder = plat::TempFolder();
     if (folder.empty()) return 0;
-    // mkstemp fills the last six X, leaving the "VTX" prefix in front of them.
+    // The last six X are replaced, leaving the "VTX" prefix in front of them.
     std::string pattern = folder + "VTXXXXXXX";
-    int fd = mkstemp(pattern.data());
-    if (fd < 0) return 0;
-    FILE* stream = fdopen(fd, "wb+");
-    if (!stream) {
-        close(fd);
-        unlink(pattern.c_str());
-        return 0;
-    }
+    FILE* stream = plat::CreateUniqueStream(&pattern);
+    if (!stream) return 0;
     int handle = Register(VString(pattern.c_str()), stream, kKindFile, true);
     if (!handle) {
         fclose(stream);
-        unlink(pattern.c_str());
+        plat::RemoveFile(pattern);
     }
     return handle;
 }
@@ -295,27 +282,27 @@ VString FolderNext(int handle)
     FileEntry* entry = FolderEntry(handle);
     if (!entry || entry->searchDone) return VString();
     if (!entry->search) {
-        entry->search = opendir(Resolve(entry->name).c_str());
+        entry->search = plat::OpenFolderListing(Resolve(entry->name));
         if (!entry->search) {
             entry->searchDone = true;
             return VString();
         }
     }
-    struct dirent* item = readdir(entry->search);
-    if (!item) {
-        closedir(entry->search);
+    std::string name;
+    if (!plat::NextFolderName(entry->search, &name)) {
+        plat::CloseFolderListing(entry->search);
         entry->search = nullptr;
         entry->searchDone = true;
         return VString();
     }
-    return VString(item->d_name);
+    return VString(name.c_str());
 }
 
 void FolderClose(int handle)
 {
     FileEntry* entry = FolderEntry(handle);
     if (!entry) return;
-    if (entry->search) closedir(entry->search);
+    if (entry->search) plat::CloseFolderListing(entry->search);
     FreeEntry(handle);
 }
 
@@ -508,141 +495,6 @@ VString FileName(int handle)
 }
 
 //------------------------------------------------------------------------------------------------
-// File system
-//------------------------------------------------------------------------------------------------
-
-int FileType(const VString& path)
-{
-    struct stat info;
-    if (stat(Resolve(path).c_str(), &info) != 0) return 0;
-    return S_ISDIR(info.st_mode) ? 2 : 1;
-}
-
-int FileIsRegular(const VString& path)
-{
-    return plat::IsRegularFile(Resolve(path)) ? 1 : 0;
-}
-
-int FileSize(const VString& path)
-{
-    FILE* stream = OpenStream(Resolve(path), "rb");
-    if (!stream) return 0;
-    int32_t size = MeasureStream(stream);
-    fclose(stream);
-    return size;
-}
-
-// The bytes go to a new file beside the destination which then replaces it in one rename, so
-// a failed copy never leaves a half-written destination (nor truncates a source copied onto
-// itself).
-void FileCopy(const VString& source, const VString& destination)
-{
-    FILE* from = OpenStream(Resolve(source), "rb");
-    if (!from) return;
-    std::string target = Resolve(destination);
-    std::string scratch;
-    int fd = plat::MakeReplaceTemporary(target, &scratch);
-    if (fd < 0) {
-        fclose(from);
-        return;
-    }
-    struct stat info;
-    if (fstat(fileno(from), &info) == 0) fchmod(fd, info.st_mode & 0777);
-
-    bool ok = true;
-    char block[16384];
-    size_t got;
-    while (ok && (got = fread(block, 1, sizeof block, from)) > 0) {
-        size_t done = 0;
-        while (done < got) {
-            ssize_t put = write(fd, block + done, got - done);
-            if (put <= 0) {
-                ok = false;
-                break;
-            }
-            done += static_cast<size_t>(put);
-        }
-    }
-    if (ferror(from)) ok = false;
-    fclose(from);
-    if (close(fd) != 0) ok = false;
-    if (!ok || rename(scratch.c_str(), target.c_str()) != 0) unlink(scratch.c_str());
-}
-
-int FileReplace(const VString& path, const void* bytes, int count)
-{
-    if (count < 0 || (count > 0 && !bytes)) return 0;
-    return plat::ReplaceFile(Resolve(path), bytes, size_t(count)) ? 1 : 0;
-}
-
-void RemoveStaleTemporaries(const VString& path)
-{
-    plat::RemoveStaleReplaceTemporaries(Resolve(path));
-}
-
-void FileDelete(const VString& path)
-{
-    unlink(Resolve(path).c_str());
-}
-
-void CreateFolder(const VString& path)
-{
-    mkdir(Resolve(path).c_str(), 0777);
-}
-
-void CreatePrivateFolder(const VString& path)
-{
-    std::string full = Resolve(path);
-    // Each missing parent too, as mkdir -p would; a component that exists is left as it is.
-    for (size_t slash = full.find('/', 1); slash != std::string::npos;
-         slash = full.find('/', slash + 1))
-        mkdir(full.substr(0, slash).c_str(), 0700);
-    mkdir(full.c_str(), 0700);
-}
-
-void DeleteFolder(const VString& path)
-{
-    rmdir(Resolve(path).c_str());
-}
-
-VString CurrentFolder()
-{
-    char folder[260];  // 259 characters and the zero byte; getcwd fails on a longer path
-    if (!getcwd(folder, sizeof folder)) return VString();
-    return VString(folder);
-}
-
-void ChangeFolder(const VString& path)
-{
-    if (chdir(Resolve(path).c_str()) != 0) return;
-}
-
-void ExecFile(const VString& path)
-{
-    std::string program = Resolve(path);
-    // The new program image does not flush our stdio buffers; without this, bytes written to
-    // files still open would be lost.
-    fflush(nullptr);
-    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-    execv(program.c_str(), argv);
-}
-
-VString SpecialFolder(const VString& name)
-{
-    const char* which = name.c_str();
-    if (strcmp(which, "tempdir") == 0) return VString(plat::TempFolder().c_str());
-    if (strcmp(which, "appdir") == 0) return CurrentFolder();
-    if (strcmp(which, "systemdir") == 0) return VString("/usr/lib");
-    if (strcmp(which, "windowsdir") == 0) return VString("/usr");
-    return VString();
-}
-
-VString ScratchFolder()
-{
-    return VString(plat::ScratchFolder().c_str());
-}
-
-//------------------------------------------------------------------------------------------------
 // Lifetime
 //------------------------------------------------------------------------------------------------
 
@@ -652,9 +504,9 @@ void DestroyFileRegistry()
     for (int slot = 0; slot < kFileSlots; ++slot) {
         FileEntry* entry = g_registry->slots[slot];
         if (!entry) continue;
-        if (entry->temporary) unlink(Resolve(entry->name).c_str());
+        if (entry->temporary) plat::RemoveFile(Resolve(entry->name));
         if (entry->stream) fclose(entry->stream);
-        if (entry->search) closedir(entry->search);
+        if (entry->search) plat::CloseFolderListing(entry->search);
         delete entry;
     }
     delete g_registry;
