@@ -34,14 +34,7 @@ bool IsImageHandle(int target)
 
 int AddImage(Image* image)
 {
-    for (size_t i = 0; i < images.items.size(); i++) {
-        if (!images.items[i]) {
-            images.items[i] = image;
-            return int(i + 1);
-        }
-    }
-    images.items.push_back(image);
-    return int(images.items.size());
+    return plat::TakeFreeSlot(images.items, image);
 }
 
 void DestroyImage(Image* image)
