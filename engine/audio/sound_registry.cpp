@@ -117,19 +117,6 @@ void SoundUpdate()
 // Calls on handles
 //------------------------------------------------------------------------------------------------
 
-// Puts a loaded sound into the first free slot (or a new one); its handle.
-static int AddSound(std::unique_ptr<Sound> sound)
-{
-    std::vector<std::unique_ptr<Sound>>& slots = registry->slots;
-    for (size_t i = 0; i < slots.size(); i++)
-        if (!slots[i]) {
-            slots[i] = std::move(sound);
-            return int(i + 1);
-        }
-    slots.push_back(std::move(sound));
-    return int(slots.size());
-}
-
 int SoundLoad(const VString& path)
 {
     StartTimer timer(START_SOUNDS);
@@ -137,7 +124,7 @@ int SoundLoad(const VString& path)
         return 0;
     std::unique_ptr<Sound> sound = MakeSound(SoundKindOfPath(path.c_str()));
     sound->Load(path);
-    return AddSound(std::move(sound));
+    return plat::TakeFreeSlot(registry->slots, std::move(sound));
 }
 
 int SoundLoadBytes(const uint8_t* bytes, size_t size, const char* name)
@@ -147,7 +134,7 @@ int SoundLoadBytes(const uint8_t* bytes, size_t size, const char* name)
         return 0;
     std::unique_ptr<Sound> sound = MakeSound(SoundKindOfPath(name));
     sound->LoadBytes(bytes, size);
-    return AddSound(std::move(sound));
+    return plat::TakeFreeSlot(registry->slots, std::move(sound));
 }
 
 int SoundLoaded(int handle)

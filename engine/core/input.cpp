@@ -274,6 +274,21 @@ int MouseZSpeed() { return mouse.wheel; }
 int MouseZ() { return wheelTotal; }
 int MouseButtons() { return buttonMask; }
 
+// 1 once when what the latch follows is let go: the latch is set while it is held and cleared
+// by the call that finds it up again.
+static int Released(bool held, uint8_t* latch)
+{
+    if (held && !*latch) {
+        *latch = 1;
+        return 0;
+    }
+    if (!held && *latch) {
+        *latch = 0;
+        return 1;
+    }
+    return 0;
+}
+
 int MouseDown(int mask)
 {
     return (buttonMask & mask) == mask ? 1 : 0;
@@ -282,16 +297,7 @@ int MouseDown(int mask)
 int MouseReleased(int mask)
 {
     // One latch for every mask: asking for two masks in one frame makes them share it.
-    bool held = (buttonMask & mask) == mask;
-    if (held && !mouseLatch) {
-        mouseLatch = 1;
-        return 0;
-    }
-    if (!held && mouseLatch) {
-        mouseLatch = 0;
-        return 1;
-    }
-    return 0;
+    return Released((buttonMask & mask) == mask, &mouseLatch);
 }
 
 void FlushMouse()
@@ -361,16 +367,7 @@ int JoyHit(int button, int j)
 {
     if (!Controller(j))
         return 0;
-    bool held = JoyDown(button, j) != 0;
-    if (held && !joyLatch) {
-        joyLatch = 1;
-        return 0;
-    }
-    if (!held && joyLatch) {
-        joyLatch = 0;
-        return 1;
-    }
-    return 0;
+    return Released(JoyDown(button, j) != 0, &joyLatch);
 }
 
 int GetJoy(int j)

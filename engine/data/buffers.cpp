@@ -24,9 +24,7 @@ struct MemoryBuffer {
 };
 
 struct BufferRegistry {
-    int count;              // Slots in use or freed: the length of the array
-    int capacity;           // Slots allocated
-    MemoryBuffer** slots;   // A freed slot holds null
+    std::vector<MemoryBuffer*> slots;   // Handle h is slot h - 1; a freed slot holds null
 };
 
 BufferRegistry* g_registry = nullptr;
@@ -34,14 +32,15 @@ BufferRegistry* g_registry = nullptr;
 BufferRegistry* Registry()
 {
     if (!g_registry) {
-        g_registry = static_cast<BufferRegistry*>(calloc(1, sizeof(BufferRegistry)));
+        g_registry = new (std::nothrow) BufferRegistry;
     }
     return g_registry;
 }
 
 MemoryBuffer* Lookup(int handle)
 {
-    if (!g_registry || handle < 1 || handle > g_registry->count) return nullptr;
+    if (!g_registry || handle < 1 || static_cast<size_t>(handle) > g_registry->slots.size())
+        return nullptr;
     return g_registry->slots[handle - 1];
 }
 
@@ -66,16 +65,6 @@ int BufferCreate(int size)
     BufferRegistry* reg = Registry();
     if (!reg) return 0;
 
-    int slot = 0;
-    while (slot < reg->count && reg->slots[slot]) ++slot;
-    if (slot == reg->count && reg->count == reg->capacity) {
-        int capacity = reg->capacity ? reg->capacity * 2 : 16;
-        void* grown = realloc(reg->slots, static_cast<size_t>(capacity) * sizeof(MemoryBuffer*));
-        if (!grown) return 0;
-        reg->slots = static_cast<MemoryBuffer**>(grown);
-        reg->capacity = capacity;
-    }
-
     MemoryBuffer* buffer = static_cast<MemoryBuffer*>(malloc(sizeof(MemoryBuffer)));
     uint8_t* data = NewBlock(size);
     if (!buffer || !data) {
@@ -85,10 +74,13 @@ int BufferCreate(int size)
     }
     buffer->data = data;
     buffer->size = size;
-
-    reg->slots[slot] = buffer;
-    if (slot == reg->count) ++reg->count;
-    return slot + 1;
+    try {
+        return plat::TakeFreeSlot(reg->slots, buffer);
+    } catch (const std::bad_alloc&) {
+        free(data);
+        free(buffer);
+        return 0;
+    }
 }
 
 void BufferFree(int handle)
@@ -230,14 +222,13 @@ void BufferWriteFloat(int handle, int offset, float value)
 void DestroyBufferRegistry()
 {
     if (!g_registry) return;
-    for (int i = 0; i < g_registry->count; ++i) {
-        if (g_registry->slots[i]) {
-            free(g_registry->slots[i]->data);
-            free(g_registry->slots[i]);
+    for (MemoryBuffer* buffer : g_registry->slots) {
+        if (buffer) {
+            free(buffer->data);
+            free(buffer);
         }
     }
-    free(g_registry->slots);
-    free(g_registry);
+    delete g_registry;
     g_registry = nullptr;
 }
 

@@ -80,34 +80,37 @@ bool Gzip(const std::vector<uint8_t>& bytes, std::vector<uint8_t>* data)
     return true;
 }
 
+using Compressor = bool (*)(const std::vector<uint8_t>& bytes, std::vector<uint8_t>* data);
+
+// Compresses the input with one method, whose result replaces the encoding so far when that
+// method was asked for, or when only the smallest was asked for and it is smaller.
+bool TryMethod(const PackInput& input, int method, Compressor compress, const char* methodName,
+               bool smallest, Encoded* encoded, std::string* error)
+{
+    std::vector<uint8_t> data;
+    if (!compress(input.bytes, &data)) {
+        *error = "cannot compress '" + input.name + "' with " + methodName;
+        return false;
+    }
+    if (!smallest || data.size() < encoded->data.size()) {
+        encoded->method = method;
+        encoded->data.swap(data);
+    }
+    return true;
+}
+
 bool Encode(const PackInput& input, int version, int method, Encoded* encoded,
             std::string* error)
 {
     const bool smallest = method == PACK_SMALLEST;
     encoded->method = PACK_STORED;
     encoded->data = input.bytes;
-    if (method == PACK_LZRW3 || smallest) {
-        std::vector<uint8_t> data;
-        if (!Lzrw3(input.bytes, &data)) {
-            *error = "cannot compress '" + input.name + "' with LZRW3-A";
-            return false;
-        }
-        if (!smallest || data.size() < encoded->data.size()) {
-            encoded->method = PACK_LZRW3;
-            encoded->data.swap(data);
-        }
-    }
-    if (version == 210 && (method == PACK_GZIP || smallest)) {
-        std::vector<uint8_t> data;
-        if (!Gzip(input.bytes, &data)) {
-            *error = "cannot compress '" + input.name + "' with gzip";
-            return false;
-        }
-        if (!smallest || data.size() < encoded->data.size()) {
-            encoded->method = PACK_GZIP;
-            encoded->data.swap(data);
-        }
-    }
+    if ((method == PACK_LZRW3 || smallest) &&
+        !TryMethod(input, PACK_LZRW3, Lzrw3, "LZRW3-A", smallest, encoded, error))
+        return false;
+    if (version == 210 && (method == PACK_GZIP || smallest) &&
+        !TryMethod(input, PACK_GZIP, Gzip, "gzip", smallest, encoded, error))
+        return false;
     if (encoded->data.size() > UINT32_MAX) {
         *error = "'" + input.name + "' is too large for a pack";
         return false;

@@ -217,14 +217,7 @@ int LoadFont(const VString& face, int size, uint8_t bold, uint8_t italic)
     font->bold = bold != 0;
     font->italic = italic != 0;
     font->object = CreateFontObject(*font);
-    for (size_t i = 0; i < fonts.items.size(); i++) {
-        if (!fonts.items[i]) {
-            fonts.items[i] = font;
-            return int(i) + 1;
-        }
-    }
-    fonts.items.push_back(font);
-    return int(fonts.items.size());
+    return plat::TakeFreeSlot(fonts.items, font);
 }
 
 int FontLoaded(int handle)

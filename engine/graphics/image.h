@@ -73,6 +73,11 @@ void DestroyImageRegistry();
 
 // Makes a managed-pool texture of the engine's texture format, cleared to transparent black.
 plat::Texture* CreateImageTexture(int width, int height);
+// Sizes an image of width x height drawn from the top-left corner of its first frame's texture,
+// which may be larger: the frame size is the texture's, the extents the share the picture covers.
+void FitImageToTexture(Image* image, int width, int height);
+// Centres the hotspot of a new image when SetCentreOnLoad asks for it.
+void PlaceHotspot(Image* image);
 
 // A new image of frameCount frames of that size and no textures yet (not in the registry); null
 // when a size or the count is not positive.

@@ -34,14 +34,7 @@ bool IsImageHandle(int target)
 
 int AddImage(Image* image)
 {
-    for (size_t i = 0; i < images.items.size(); i++) {
-        if (!images.items[i]) {
-            images.items[i] = image;
-            return int(i + 1);
-        }
-    }
-    images.items.push_back(image);
-    return int(images.items.size());
+    return plat::TakeFreeSlot(images.items, image);
 }
 
 void DestroyImage(Image* image)
@@ -68,6 +61,18 @@ void DestroyImageRegistry()
     images.items.clear();
     images.centreOnLoad = false;
     EndPictureDecoding();
+}
+
+void FitImageToTexture(Image* image, int width, int height)
+{
+    plat::SurfaceDesc desc;
+    plat::GetTextureLevelDesc(image->frames[0], 0, &desc);
+    image->width = float(width);
+    image->height = float(height);
+    image->frameWidth = float(desc.width);
+    image->frameHeight = float(desc.height);
+    image->uExtent = float(width) / float(desc.width);
+    image->vExtent = float(height) / float(desc.height);
 }
 
 plat::Texture* CreateImageTexture(int width, int height)
@@ -106,7 +111,7 @@ static void FillTexture(plat::Texture* texture, const plat::Picture& picture, in
 }
 
 // The common end of every loader: the hotspot at the centre when images start centred.
-static void PlaceHotspot(Image* image)
+void PlaceHotspot(Image* image)
 {
     if (images.centreOnLoad) {
         image->hotspotX = image->width / 2;
@@ -227,15 +232,8 @@ int CreateBlankImage(int width, int height, int frameCount)
         }
         image->frames.push_back(texture);
     }
-    plat::SurfaceDesc desc;
-    plat::GetTextureLevelDesc(image->frames[0], 0, &desc);
     image->frameCount = uint32_t(frameCount);
-    image->width = float(width);
-    image->height = float(height);
-    image->frameWidth = float(desc.width);
-    image->frameHeight = float(desc.height);
-    image->uExtent = float(width) / float(desc.width);
-    image->vExtent = float(height) / float(desc.height);
+    FitImageToTexture(image, width, height);
     PlaceHotspot(image);
     return AddImage(image);
 }

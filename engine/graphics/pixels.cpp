@@ -171,14 +171,7 @@ void LockPixels(int target)
     Image* copy = new Image;
     copy->frames.push_back(texture);
     copy->frameCount = 1;
-    plat::SurfaceDesc desc;
-    plat::GetTextureLevelDesc(texture, 0, &desc);
-    copy->width = float(width);
-    copy->height = float(height);
-    copy->frameWidth = float(desc.width);
-    copy->frameHeight = float(desc.height);
-    copy->uExtent = float(width) / float(desc.width);
-    copy->vExtent = float(height) / float(desc.height);
+    FitImageToTexture(copy, width, height);
 
     plat::Surface* picture = CaptureSurface(target);
     plat::Surface* surface = plat::TextureSurface(texture, 0);

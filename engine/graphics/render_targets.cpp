@@ -65,10 +65,7 @@ int CreateTargetImage(int width, int height)
         plat::CreateOffscreenPlainSurface(device, desc.width, desc.height, desc.format,
                                           plat::POOL_SYSTEMMEM, &target->backup);
     }
-    if (images.centreOnLoad) {
-        image->hotspotX = image->width / 2;
-        image->hotspotY = image->height / 2;
-    }
+    PlaceHotspot(image);
     return AddImage(image);
 }
 

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "engine/platform/device/device.h"
+#include "engine/platform/handle_slots.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -180,13 +180,7 @@ int CreateAudioBuffer(const AudioFormat& format, uint32_t flags, const void* byt
     UpdateGains(v.get());
 
     std::lock_guard<std::mutex> hold(voiceLock);
-    for (size_t i = 0; i < voices.size(); i++)
-        if (!voices[i]) {
-            voices[i] = std::move(v);
-            return int(i + 1);
-        }
-    voices.push_back(std::move(v));
-    return int(voices.size());
+    return TakeFreeSlot(voices, std::move(v));
 }
 
 void ReleaseAudioBuffer(int id)

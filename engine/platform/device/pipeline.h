@@ -5,6 +5,8 @@
 
 #include "engine/platform/device/device_internal.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace plat {
@@ -62,6 +64,74 @@ inline double FloorDouble(double v)
 inline int64_t SnapToSubPixel(double v)
 {
     return int64_t(FloorDouble(v * double(kSubPixel) + 0.5));
+}
+
+// a / b rounded up, for b > 0.
+inline int64_t CeilDiv(int64_t a, int64_t b)
+{
+    return a >= 0 ? (a + b - 1) / b : -((-a) / b);
+}
+
+//------------------------------------------------------------------------------------------------
+// Texture sampling
+//------------------------------------------------------------------------------------------------
+
+// Texel index i of a row or column of n under an addressing mode; -1 means the border colour.
+inline int32_t AddressTexel(int64_t i, int32_t n, uint32_t mode)
+{
+    if (mode == TADDRESS_CLAMP)   // What the engine draws with: cheaper here than in the switch
+        return int32_t(std::clamp<int64_t>(i, 0, n - 1));
+    switch (mode) {
+    case TADDRESS_WRAP: {
+        const int64_t m = i % n;
+        return int32_t(m < 0 ? m + n : m);
+    }
+    case TADDRESS_MIRROR: {
+        int64_t m = i % (2 * int64_t(n));
+        if (m < 0)
+            m += 2 * int64_t(n);
+        return int32_t(m < n ? m : 2 * int64_t(n) - 1 - m);
+    }
+    case TADDRESS_BORDER:
+        return i >= 0 && i < n ? int32_t(i) : -1;
+    case TADDRESS_MIRRORONCE:
+        if (i < 0)
+            i = -1 - i;
+        return int32_t(std::min<int64_t>(i, n - 1));
+    default:   // Anything unknown clamps too
+        return int32_t(std::clamp<int64_t>(i, 0, n - 1));
+    }
+}
+
+// A texture coordinate along an axis of size texels, in texels and nudged (see kTexelNudge): its
+// floor is the texel it samples. Kept in a range whose floor fits comfortably in 64 bits.
+inline double TexelCoordinate(double uv, int32_t size)
+{
+    const double s = uv * size;
+    if (std::isnan(s))
+        return kTexelNudge;
+    return std::clamp(s, -1e12, 1e12) + kTexelNudge;
+}
+
+// The weight in 1/256 of the texel after floor fs of coordinate s in a bilinear mix. Texel i
+// sits at s == i, so a coordinate on a whole texel gives that texel alone.
+inline uint32_t NextTexelWeight(double s, double fs)
+{
+    return std::min<uint32_t>(uint32_t((s - fs) * 256.0), 255);
+}
+
+// Bilinear mix of four texels (c10 right of c00, c01 below it), weights in 1/256 towards the
+// right (wx) and the bottom (wy).
+inline uint32_t BilinearTexel(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t wx,
+                              uint32_t wy)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t top = ((c00 >> shift) & 0xFF) * (256 - wx) + ((c10 >> shift) & 0xFF) * wx;
+        const uint32_t bottom = ((c01 >> shift) & 0xFF) * (256 - wx) + ((c11 >> shift) & 0xFF) * wx;
+        out |= ((top * (256 - wy) + bottom * wy + 32768) >> 16) << shift;
+    }
+    return out;
 }
 
 //------------------------------------------------------------------------------------------------

@@ -4,8 +4,9 @@
 // filtering) are worked out once per quad, so the pixel loops do no division; rows are then
 // filled by kernels specialised on whether the colour is modulated (not for opaque white),
 // whether it blends (source alpha 255 is a plain copy, 0 is skipped) and whether the texels run
-// one to one, four pixels at a time with SSE2. The arithmetic is the general rasteriser's
-// (raster.cpp), so both give the same pixels; the tests compare them.
+// one to one, four pixels at a time with SSE2. Texels are placed, addressed and filtered by the
+// general rasteriser's own procedures (pipeline.h), so both give the same pixels; the tests
+// compare them.
 
 #include "engine/platform/device/pipeline.h"
 
@@ -217,32 +218,6 @@ QuadBlend ClassifyBlend(const Pipeline& p)
     return alphaSame ? colour : QuadBlend::Other;
 }
 
-inline int64_t CeilDivPositive(int64_t a, int64_t b)
-{
-    return a >= 0 ? (a + b - 1) / b : -((-a) / b);
-}
-
-inline int32_t AddressTexel(int64_t texel, int32_t size, uint32_t addressing)
-{
-    switch (addressing) {
-    case TADDRESS_WRAP:
-        texel %= size;
-        return int32_t(texel < 0 ? texel + size : texel);
-    case TADDRESS_MIRROR: {
-        int64_t m = texel % (2 * int64_t(size));
-        if (m < 0)
-            m += 2 * int64_t(size);
-        return int32_t(m < size ? m : 2 * int64_t(size) - 1 - m);
-    }
-    case TADDRESS_MIRRORONCE:
-        if (texel < 0)
-            texel = -1 - texel;
-        return int32_t(std::min<int64_t>(texel, size - 1));
-    default:
-        return int32_t(std::clamp<int64_t>(texel, 0, size - 1));
-    }
-}
-
 // Fills the sampling of one axis (see AxisMap) for every covered pixel from first to last
 // (inclusive), the texture coordinate going linearly from c0 at position p0 to c1 at p1
 // (positions in 1/256 pixel).
@@ -260,12 +235,12 @@ void MapAxis(AxisMap& out, int64_t first, int64_t last, int64_t p0, int64_t p1, 
     const double perPixel = double(kSubPixel) / double(p1 - p0);
     for (size_t i = 0; i < count; ++i) {
         const double t = (double(first + int64_t(i)) - start) * perPixel;
-        const double s = std::clamp((c0 + (c1 - c0) * t) * size, -1e12, 1e12) + kTexelNudge;
+        const double s = TexelCoordinate(c0 + (c1 - c0) * t, size);
         const double fs = FloorDouble(s);
         out.texel[i] = AddressTexel(int64_t(fs), size, addressing);
         if (linear) {
             out.next[i] = AddressTexel(int64_t(fs) + 1, size, addressing);
-            out.weight[i] = int32_t(std::min<uint32_t>(uint32_t((s - fs) * 256.0), 255));
+            out.weight[i] = int32_t(NextTexelWeight(s, fs));
         }
     }
 }
@@ -277,15 +252,7 @@ void FilterRow(uint32_t* out, const uint32_t* row0, const uint32_t* row1, const 
     for (int32_t i = 0; i < n; ++i) {
         const uint32_t a = uint32_t(columns.texel[size_t(i)]), b = uint32_t(columns.next[size_t(i)]);
         const uint32_t wx = uint32_t(columns.weight[size_t(i)]);
-        const uint32_t c00 = row0[a], c10 = row0[b], c01 = row1[a], c11 = row1[b];
-        uint32_t texel = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-            const uint32_t top = ((c00 >> shift) & 0xFF) * (256 - wx) + ((c10 >> shift) & 0xFF) * wx;
-            const uint32_t bottom =
-                ((c01 >> shift) & 0xFF) * (256 - wx) + ((c11 >> shift) & 0xFF) * wx;
-            texel |= ((top * (256 - wy) + bottom * wy + 32768) >> 16) << shift;
-        }
-        out[i] = texel;
+        out[i] = BilinearTexel(row0[a], row0[b], row1[a], row1[b], wx, wy);
     }
 }
 
@@ -379,10 +346,10 @@ bool TryDrawQuad(Device* d, const Pipeline& p, const Vertex2D* v)
         return true;
 
     // Covered pixels: left and top edges inside, right and bottom edges outside.
-    const int64_t x0 = std::max<int64_t>(CeilDivPositive(X[left], kSubPixel), p.clipLeft);
-    const int64_t x1 = std::min<int64_t>(CeilDivPositive(X[right], kSubPixel), p.clipRight) - 1;
-    const int64_t y0 = std::max<int64_t>(CeilDivPositive(Y[top], kSubPixel), p.clipTop);
-    const int64_t y1 = std::min<int64_t>(CeilDivPositive(Y[bottom], kSubPixel), p.clipBottom) - 1;
+    const int64_t x0 = std::max<int64_t>(CeilDiv(X[left], kSubPixel), p.clipLeft);
+    const int64_t x1 = std::min<int64_t>(CeilDiv(X[right], kSubPixel), p.clipRight) - 1;
+    const int64_t y0 = std::max<int64_t>(CeilDiv(Y[top], kSubPixel), p.clipTop);
+    const int64_t y1 = std::min<int64_t>(CeilDiv(Y[bottom], kSubPixel), p.clipBottom) - 1;
     if (x0 > x1 || y0 > y1)
         return true;
 

@@ -23,44 +23,10 @@ inline uint32_t Channel(uint32_t c, int shift)
     return (c >> shift) & 0xFF;
 }
 
-// Texel index i of a row or column of n under an addressing mode; -1 means the border colour.
-int32_t Address(int64_t i, int32_t n, uint32_t mode)
-{
-    switch (mode) {
-    case TADDRESS_WRAP: {
-        int64_t m = i % n;
-        return int32_t(m < 0 ? m + n : m);
-    }
-    case TADDRESS_MIRROR: {
-        int64_t m = i % (2 * int64_t(n));
-        if (m < 0)
-            m += 2 * int64_t(n);
-        return int32_t(m < n ? m : 2 * int64_t(n) - 1 - m);
-    }
-    case TADDRESS_BORDER:
-        return i >= 0 && i < n ? int32_t(i) : -1;
-    case TADDRESS_MIRRORONCE:
-        if (i < 0)
-            i = -1 - i;
-        return int32_t(std::min<int64_t>(i, n - 1));
-    default:   // CLAMP, and anything unknown
-        return int32_t(std::clamp<int64_t>(i, 0, n - 1));
-    }
-}
-
-// Texture coordinate in texels, kept in a range whose floor fits comfortably in 64 bits.
-inline double TexelCoordinate(double uv, int32_t size)
-{
-    const double s = uv * size;
-    if (std::isnan(s))
-        return 0.0;
-    return std::clamp(s, -1e12, 1e12);
-}
-
 uint32_t Fetch(const StageSetup& st, int64_t i, int64_t j)
 {
-    const int32_t x = Address(i, st.texture.width, st.addressU);
-    const int32_t y = Address(j, st.texture.height, st.addressV);
+    const int32_t x = AddressTexel(i, st.texture.width, st.addressU);
+    const int32_t y = AddressTexel(j, st.texture.height, st.addressV);
     if (x < 0 || y < 0)
         return st.border;
     return st.texture.texels[size_t(y) * st.texture.pitch + uint32_t(x)];
@@ -68,24 +34,14 @@ uint32_t Fetch(const StageSetup& st, int64_t i, int64_t j)
 
 uint32_t Sample(const StageSetup& st, double u, double v, bool linear)
 {
-    const double s = TexelCoordinate(u, st.texture.width) + kTexelNudge;
-    const double t = TexelCoordinate(v, st.texture.height) + kTexelNudge;
+    const double s = TexelCoordinate(u, st.texture.width);
+    const double t = TexelCoordinate(v, st.texture.height);
     const double fs = FloorDouble(s), ft = FloorDouble(t);
     const int64_t i = int64_t(fs), j = int64_t(ft);
     if (!linear)
         return Fetch(st, i, j);
-    // Weights in 1/256; texel i sits at s == i, so a whole coordinate gives that texel alone.
-    const uint32_t wx = std::min<uint32_t>(uint32_t((s - fs) * 256.0), 255);
-    const uint32_t wy = std::min<uint32_t>(uint32_t((t - ft) * 256.0), 255);
-    const uint32_t c00 = Fetch(st, i, j), c10 = Fetch(st, i + 1, j);
-    const uint32_t c01 = Fetch(st, i, j + 1), c11 = Fetch(st, i + 1, j + 1);
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const uint32_t top = Channel(c00, shift) * (256 - wx) + Channel(c10, shift) * wx;
-        const uint32_t bottom = Channel(c01, shift) * (256 - wx) + Channel(c11, shift) * wx;
-        out |= ((top * (256 - wy) + bottom * wy + 32768) >> 16) << shift;
-    }
-    return out;
+    return BilinearTexel(Fetch(st, i, j), Fetch(st, i + 1, j), Fetch(st, i, j + 1),
+                         Fetch(st, i + 1, j + 1), NextTexelWeight(s, fs), NextTexelWeight(t, ft));
 }
 
 //------------------------------------------------------------------------------------------------
@@ -312,11 +268,6 @@ double TexelsPerPixel(const StageSetup& st, const RVert& a, const RVert& b, cons
 //------------------------------------------------------------------------------------------------
 // Triangles
 //------------------------------------------------------------------------------------------------
-
-inline int64_t CeilDiv(int64_t a, int64_t b)   // b > 0
-{
-    return a >= 0 ? (a + b - 1) / b : -((-a) / b);
-}
 
 // Fills one triangle whose vertices lie inside the guard band (so fixed-point products fit).
 void FillTriangle(const Pipeline& p, const RVert& a0, const RVert& b0, const RVert& c0,
