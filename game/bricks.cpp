@@ -19,7 +19,7 @@ static void BreakBrick(int32_t k, Brick& brick)
     brick.kind = Empty;
     float centreX = brick.x + float(BrickWidth() / 2), centreY = brick.y + float(BrickHeight() / 2);
     SpawnBrickExplosion(centreX, centreY);
-    PlayPooled(game.BrickBreakVoices);
+    PlayPooled(game.brickBreakVoices);
     // A seagull of the same cell takes off from the top edge, whatever it was doing before.
     if (Rand(0, 5) == 0) {
         game.seagulls[k].state = Flying;
@@ -37,7 +37,7 @@ void HitBrick(int32_t k)
         // float32: 1.0 minus thirty tenths is just below -2, so the 30th hit breaks it.
         brick.strength -= 0.1f;
         if (brick.strength >= -2.0f) {
-            PlayPooled(game.BrickHitVoices);
+            PlayPooled(game.brickHitVoices);
             return;
         }
         BreakBrick(k, brick);
@@ -45,12 +45,12 @@ void HitBrick(int32_t k)
     case Cracked:
         brick.kind = Plain;
         brick.frame = 29;
-        PlayPooled(game.BrickHitVoices);
+        PlayPooled(game.brickHitVoices);
         return;
     case Triple:
         brick.kind = Cracked;
         brick.frame = 30;
-        PlayPooled(game.BrickHitVoices);
+        PlayPooled(game.brickHitVoices);
         return;
     default:
         BreakBrick(k, brick);

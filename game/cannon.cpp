@@ -28,7 +28,7 @@ void FireCannon()
     SpawnFlash(x, y, game.cannonLeft);
     SpawnBullet(x, y);
     game.cannonLeft = !game.cannonLeft;
-    PlayPooled(game.ExplosionVoices);
+    PlayPooled(game.explosionVoices);
     game.cannonTimer = 0;
 }
 
@@ -181,7 +181,7 @@ void DrawFlashes()
 void SpawnExplosion(float x, float y)
 {
     if (StartEffect(game.explosions, MaxExplosions, x, y))
-        PlayPooled(game.ExplosionVoices);
+        PlayPooled(game.explosionVoices);
 }
 
 void DrawExplosions()

@@ -1,7 +1,10 @@
 // The main menu: the title, four items, the game's own pointer, a ball and paddle playing by
 // themselves and the seaside around them. Every game starts and ends here.
+#include "game/game_data.h"
 #include "game/game_state.h"
+#include "game/player_files.h"
 #include "game/player_settings.h"
+#include "game/replays.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,7 +65,7 @@ static void ScareSeagulls()
             continue;
         if (ImagesOverlap(game.pointerHotspotImage, game.pointerX, game.pointerY, 0,
                           s.image, s.x, s.y, s.frame)) {
-            PlayPooled(game.SeagullVoices);
+            PlayPooled(game.seagullVoices);
             s.vx = s.x - game.pointerX;
             s.vy = s.y - game.pointerY;
         }

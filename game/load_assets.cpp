@@ -1,6 +1,9 @@
 // Start-up: the playfield's size and every asset of the game, loaded once from the pack in a
 // fixed order (the random sizes and first values of the tables depend on that order).
+#include "game/game_data.h"
 #include "game/game_state.h"
+#include "game/player_files.h"
+#include "game/replays.h"
 
 using namespace vx;
 
@@ -66,9 +69,9 @@ static void LoadSounds()
     game.boingSound = Sound("Sound\\boingsound.wav");
     game.waveSound = Sound("Sound\\wave.wav");
     for (int i = 0; i < VoiceCount; i++) {
-        game.BrickHitVoices[i] = Sound("Sound\\deng.wav");
-        game.BrickBreakVoices[i] = Sound("Sound\\dengnormal.wav");
-        game.ExplosionVoices[i] = Sound("Sound\\explosion.wav");
+        game.brickHitVoices[i] = Sound("Sound\\deng.wav");
+        game.brickBreakVoices[i] = Sound("Sound\\dengnormal.wav");
+        game.explosionVoices[i] = Sound("Sound\\explosion.wav");
     }
     game.borderSound = Sound("Sound\\border.wav");
     game.blubSound = Sound("Sound\\blub.wav");
@@ -81,7 +84,7 @@ static void LoadSounds()
     SoundSetGroup(game.seagullsSound, 1);
     SoundSetGroup(game.waveSound, 1);
     for (int i = 0; i < VoiceCount; i++)
-        game.SeagullVoices[i] = Sound(i % 2 == 0 ? "Sound\\seagull1.wav" : "Sound\\seagull2.wav");
+        game.seagullVoices[i] = Sound(i % 2 == 0 ? "Sound\\seagull1.wav" : "Sound\\seagull2.wav");
     game.splatSound = Sound("Sound\\splat.wav");
     game.speedUpSound = Sound("Sound\\speedup.wav");
     game.speedDownSound = Sound("Sound\\speeddown.wav");

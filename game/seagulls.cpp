@@ -19,13 +19,13 @@ static void StrikeByBalls(Seagull& s)
             s.vx = 0;
             s.vy = -2.0f;
             AddScore(10);
-            PlayPooled(game.SeagullVoices);
+            PlayPooled(game.seagullVoices);
             b.angle += Rnd(-10, 10);
         }
         if (s.state == Stunned && TouchesBall(s, b)) {
             s.vx = 0;
             s.vy = -5.0f;
-            PlayPooled(game.SeagullVoices);
+            PlayPooled(game.seagullVoices);
         }
     }
 }
@@ -52,7 +52,7 @@ static void Tumble(Seagull& s)
         // not the 110 that float32 rounding would give).
         AddScore(uint32_t(int32_t((1.0 - double(s.health)) * 100) + 10));
         s.health -= 0.2f;
-        PlayPooled(game.SeagullVoices);
+        PlayPooled(game.seagullVoices);
     }
 }
 

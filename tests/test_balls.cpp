@@ -206,9 +206,9 @@ TEST_F(BallsTest, CornerOfAPlainBrickScoresOnceAndBreaksTheCellTwice)
     EXPECT_EQ(game.score, 100u);
     EXPECT_EQ(game.combo, 1);
     EXPECT_EQ(ActiveBrickExplosions(), 2);
-    EXPECT_TRUE(SoundIsPlaying(game.BrickBreakVoices[0]));
-    EXPECT_TRUE(SoundIsPlaying(game.BrickBreakVoices[1]));
-    EXPECT_FALSE(SoundIsPlaying(game.BrickBreakVoices[2]));
+    EXPECT_TRUE(SoundIsPlaying(game.brickBreakVoices[0]));
+    EXPECT_TRUE(SoundIsPlaying(game.brickBreakVoices[1]));
+    EXPECT_FALSE(SoundIsPlaying(game.brickBreakVoices[2]));
 }
 
 //------------------------------------------------------------------------------------------------

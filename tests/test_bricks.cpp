@@ -67,8 +67,8 @@ TEST_F(Bricks, HitTakesEachKindThroughItsStagesToTheBreak)
         for (Effect& e : game.brickExplosions) e.active = false;
         for (int hit = 1; hit <= c.hitsToBreak; hit++) {
             SCOPED_TRACE(hit);
-            Silence(game.BrickHitVoices);
-            Silence(game.BrickBreakVoices);
+            Silence(game.brickHitVoices);
+            Silence(game.brickBreakVoices);
             HitBrick(k);
             if (hit < c.hitsToBreak) {
                 if (c.stages.empty()) {
@@ -78,13 +78,13 @@ TEST_F(Bricks, HitTakesEachKindThroughItsStagesToTheBreak)
                     EXPECT_EQ(brick.kind, c.stages[hit - 1].kind);
                     EXPECT_EQ(brick.frame, c.stages[hit - 1].frame);
                 }
-                EXPECT_EQ(Playing(game.BrickHitVoices), 1);
-                EXPECT_EQ(Playing(game.BrickBreakVoices), 0);
+                EXPECT_EQ(Playing(game.brickHitVoices), 1);
+                EXPECT_EQ(Playing(game.brickBreakVoices), 0);
                 EXPECT_FALSE(game.brickExplosions[0].active);
             } else {
                 EXPECT_EQ(brick.kind, Empty);
-                EXPECT_EQ(Playing(game.BrickHitVoices), 0);
-                EXPECT_EQ(Playing(game.BrickBreakVoices), 1);
+                EXPECT_EQ(Playing(game.brickHitVoices), 0);
+                EXPECT_EQ(Playing(game.brickBreakVoices), 1);
                 EXPECT_TRUE(game.brickExplosions[0].active);
             }
         }
@@ -104,7 +104,7 @@ TEST_F(Bricks, BreakExplodesRingsAndDrawsForSeagullThenBonus)
         Brick& brick = Place(k, Plain);
         for (Effect& e : game.brickExplosions) e.active = false;
         for (Bonus& b : game.bonuses) b.kind = NoBonus;
-        Silence(game.BrickBreakVoices);
+        Silence(game.brickBreakVoices);
         // A bird already down on the water is sent flying again like an absent one.
         Seagull& gull = game.seagulls[k];
         const int stateBefore = seed % 2 ? Absent : Floating;
@@ -126,7 +126,7 @@ TEST_F(Bricks, BreakExplodesRingsAndDrawsForSeagullThenBonus)
         EXPECT_EQ(game.brickExplosions[0].x, 305.0f);
         EXPECT_EQ(game.brickExplosions[0].y, 40.0f);
         EXPECT_FALSE(game.brickExplosions[1].active);
-        EXPECT_EQ(Playing(game.BrickBreakVoices), 1);
+        EXPECT_EQ(Playing(game.brickBreakVoices), 1);
         if (gullDraw) {
             released++;
             EXPECT_EQ(gull.state, Flying);
@@ -196,7 +196,7 @@ TEST_F(Bricks, PlayPooledStartsOnlyTheFirstIdleVoice)
     const Case cases[] = {
         {0x000, 0}, {0x3FE, 0}, {0x001, 1}, {0x01F, 5}, {0x1FF, 9}, {0x3FF, -1},
     };
-    const int* pool = game.BrickHitVoices;
+    const int* pool = game.brickHitVoices;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.busy);
         Silence(pool);

@@ -91,8 +91,8 @@ void AddFrame(Checksum& sum, bool playing)
                           game.stretchSound, game.cleanSound, game.cannonSound,
                           game.extraLifeSound, game.heartSound};
     for (int sound : sounds) sum.Int(vx::SoundIsPlaying(sound));
-    for (const int* pool : {game.BrickHitVoices, game.BrickBreakVoices, game.ExplosionVoices,
-                            game.SeagullVoices})
+    for (const int* pool : {game.brickHitVoices, game.brickBreakVoices, game.explosionVoices,
+                            game.seagullVoices})
         for (int i = 0; i < VoiceCount; i++) sum.Int(vx::SoundIsPlaying(pool[i]));
 }
 

@@ -141,7 +141,7 @@ TEST_F(SeagullsTest, BallStunsAFlyingBirdAndStrikesAStunnedOneAgain)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
-        for (int i = 0; i < VoiceCount; i++) SoundStop(game.SeagullVoices[i]);
+        for (int i = 0; i < VoiceCount; i++) SoundStop(game.seagullVoices[i]);
         game.score = 0;
         Ball& ball = game.balls[0];
         ball.active = true;
@@ -157,7 +157,7 @@ TEST_F(SeagullsTest, BallStunsAFlyingBirdAndStrikesAStunnedOneAgain)
 
         EXPECT_EQ(bird.state, Stunned);
         EXPECT_EQ(game.score, c.points);
-        EXPECT_EQ(VoicesPlaying(game.SeagullVoices), c.cries);
+        EXPECT_EQ(VoicesPlaying(game.seagullVoices), c.cries);
         EXPECT_EQ(bird.vx, 0.0f);
         // The strike leaves vy at -5; the same update's gravity then adds 0.1.
         EXPECT_EQ(bird.vy, -5.0f + 0.1f);

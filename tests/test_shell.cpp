@@ -1,7 +1,8 @@
 // The game's screens on the headless engine: the one-line editor, the highscore check and name
 // entry, the menu's choices and its seagulls, the intro and the closing screen.
 #include "game_fixture.h"
-#include "game/settings.h"
+#include "game/data_file_key.h"
+#include "game/player_files.h"
 #include "engine/platform/headless/headless.h"
 
 #include <signal.h>
@@ -620,8 +621,8 @@ TEST_F(ShellMenuSeagulls, PointerTouchingABirdSendsItAway)
     EXPECT_EQ(game.seagulls[21].vy, 0.0f);
     EXPECT_EQ(game.seagulls[22].vx, 0.25f);
     EXPECT_EQ(game.seagulls[23].vx, 0.25f);
-    EXPECT_TRUE(vx::SoundIsPlaying(game.SeagullVoices[0]));
-    EXPECT_TRUE(vx::SoundIsPlaying(game.SeagullVoices[1]));
+    EXPECT_TRUE(vx::SoundIsPlaying(game.seagullVoices[0]));
+    EXPECT_TRUE(vx::SoundIsPlaying(game.seagullVoices[1]));
 }
 
 }  // namespace

@@ -56,13 +56,14 @@ void DestroyDXWindow()
     }
 }
 
-void CreateDXWindow(int width, int height, int displayMode, uint8_t boxes)
+void CreateGameWindow(int width, int height, int displayMode, uint8_t boxes)
 {
     (void)boxes;   // the desktop's window manager decides the frame of a windowed window
     DestroyDXWindow();
     pointerVisible = true;
     closeRequested = false;
-    if (!plat::Current().OpenWindow(width, height, displayMode == 1, titleBuffer))
+    // The message keeps the engine's long-standing words, which name this procedure as it once was.
+    if (!plat::Current().OpenWindow(width, height, displayMode == FullScreenMode, titleBuffer))
         RuntimeError("CreateDXWindow : Cannot create window");
     windowOpen = true;
     plat::Current().ShowPointer(pointerVisible);
@@ -139,14 +140,14 @@ int PumpMessages()
     }
     plat::Message msg;
     if (!plat::PeekMessage(&msg))
-        return 0;
+        return NoMessageWaiting;
     plat::TakeMessage(&msg);
     if (msg.message == plat::WM_QUIT) {
         closeRequested = true;
-        return 2;
+        return QuitRequested;
     }
     WindowProc(msg);
-    return 1;
+    return MessageHandled;
 }
 
 void SetWindowTitle(const VString& title)
