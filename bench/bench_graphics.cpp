@@ -20,7 +20,7 @@ struct Engine {
     {
         std::string error;
         plat::StartHeadless("100000000 end\n", &error);
-        vx::SetGraphicMode(800, 600, 32, 1, 0);
+        vx::SetGraphicMode(800, 600, 32, vx::FullScreenMode, vx::NoWindowBoxes);
         vx::FrameStep();
         ball = Image(32, [](int x, int y) {
             double d = std::hypot(x - 15.5, y - 15.5);

@@ -9,7 +9,10 @@
 #include "engine/platform/headless_control.h"
 #include "engine/platform/platform.h"
 #include "engine/vantrex.h"
+#include "game/game_data.h"
 #include "game/game_state.h"
+#include "game/options.h"
+#include "game/player_files.h"
 #include "tools/replaybot/robot_hand.h"
 
 #include <unistd.h>

@@ -31,7 +31,7 @@ inline std::filesystem::path StartHeadlessGame(const std::filesystem::path& game
         std::fprintf(stderr, "headless engine: %s\n", error.c_str());
         std::exit(1);
     }
-    vx::SetGraphicMode(800, 600, 32, 1, 0);
+    vx::SetGraphicMode(800, 600, 32, vx::FullScreenMode, vx::NoWindowBoxes);
     vx::FrameStep();
     vx::SeedRnd(20050307);
     SetPlayfield();

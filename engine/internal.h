@@ -26,7 +26,8 @@ inline int32_t TruncFloat(float value)
     return int32_t(value);
 }
 
-// Lifetime of the registries, called by ShutdownEngine in its fixed order.
+// Lifetime of the registries. Buffers, files and images are made on first use, fonts and sounds
+// by CreateRegistries; DestroyRegistries releases them all, and ShutdownEngine closes the log.
 void DestroyBufferRegistry();   // Free every memory buffer; handles start again at 1
 void DestroyFileRegistry();     // Delete temporary files, close every stream and folder listing
 void CloseDebugLog();           // Close the log; the next line starts a new, empty log
@@ -41,9 +42,9 @@ bool SoundRegistryExists();
 // SoundLoad chooses it by the path.
 int SoundLoadBytes(const uint8_t* bytes, size_t size, const char* name);
 
-// Engine lifetime
-void CreateRegistries();        // Fonts, buffers, files, images, named objects, sounds, in that order
-void DestroyRegistries();       // The same, released in the shutdown's order
+// Engine lifetime (app_entry.cpp)
+void CreateRegistries();        // Fonts, then sounds, as the device start-up makes them
+void DestroyRegistries();       // Fonts, buffers, files, images and sounds released in that order; the pack closed
 
 // Device (graphic_mode.cpp, device_states.cpp, scene.cpp)
 plat::Device* TheDevice();      // Null before the graphic mode is set

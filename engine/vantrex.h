@@ -230,7 +230,11 @@ void SetDebugLogSkipped(int skipped);           // 1: DebugLog writes nothing, f
 // Window
 //------------------------------------------------------------------------------------------------
 
-int PumpMessages();                             // Handle one message: 0 none waiting, 1 handled, 2 quit
+constexpr int NoMessageWaiting = 0;             // PumpMessages: the queue was empty
+constexpr int MessageHandled = 1;               // PumpMessages: one message taken and acted on
+constexpr int QuitRequested = 2;                // PumpMessages: the quit message was taken
+
+int PumpMessages();                             // Handle one message: NoMessageWaiting, MessageHandled or QuitRequested
 bool CloseRequested();                          // The player asked to stop (close, SIGTERM...): FrameStep answers 0 from then on
 void SetWindowTitle(const VString& title);      // Title of the window (79 characters kept)
 void SetWindowIcon(int resource);               // Icon from the executable's embedded icon table
@@ -246,7 +250,12 @@ void OnSuddenEnd(void (*handler)());            // Call handler at once, between
 // Graphic mode, device and scene
 //------------------------------------------------------------------------------------------------
 
-uint8_t SetGraphicMode(int width, int height, int depth, int displayMode, uint8_t boxes);  // Window + device + 2D state (1 full screen, 2 windowed)
+constexpr int FullScreenMode = 1;               // Display mode: the whole screen
+constexpr int WindowedMode = 2;                 // Display mode: a window on the desktop
+constexpr uint8_t NoWindowBoxes = 0;            // A windowed window without minimise and maximise boxes
+constexpr uint8_t WindowBoxes = 1;              // With them (the desktop's window manager has the last word)
+
+uint8_t SetGraphicMode(int width, int height, int depth, int displayMode, uint8_t boxes);  // Window + device + 2D state (FullScreenMode or WindowedMode)
 uint8_t SetGraphicMode3D(int width, int height, int depth, int displayMode, uint8_t boxes); // The same, for a 3D camera
 void OpenScene();                               // Begin the frame's scene unless one is open
 void ClearScreen();                             // Clear the target with the clear colour

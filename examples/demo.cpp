@@ -33,7 +33,7 @@ static int MakeBall(int size)
 
 static void DemoMain()
 {
-    vx::SetGraphicMode(800, 600, 32, windowed ? 2 : 1, 1);
+    vx::SetGraphicMode(800, 600, 32, windowed ? vx::WindowedMode : vx::FullScreenMode, vx::WindowBoxes);
     vx::SetWindowTitle("Vantrex demo");
     vx::HidePointer();
     int ball = MakeBall(48);

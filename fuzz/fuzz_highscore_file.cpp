@@ -2,8 +2,9 @@
 // deciphered; the table must take the deciphered bytes (at most 360) and keep the rest of what
 // it held; the file must be left as it was.
 #include "game_files.h"
+#include "game/data_file_key.h"
 #include "game/game_state.h"
-#include "game/settings.h"
+#include "game/player_files.h"
 
 #include <cstring>
 

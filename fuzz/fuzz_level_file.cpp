@@ -2,6 +2,7 @@
 // first 1224000 bytes, zeros after a short file, every cell's image the brick image, and the
 // file must be left as it was.
 #include "game_files.h"
+#include "game/game_data.h"
 #include "game/game_state.h"
 
 #include <algorithm>

@@ -9,6 +9,7 @@
 // tests/replays and data/demo.mvr.
 #include "engine/vantrex.h"
 #include "game/game_state.h"
+#include "game/replays.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -5,6 +5,7 @@
 // little-endian values; anything else gives a fresh game; either way the game is to be continued.
 #include "game_files.h"
 #include "game/game_state.h"
+#include "game/player_files.h"
 
 #include <cstring>
 

@@ -2,7 +2,9 @@
 // journal without applying it, the start snapshot is read into a record of the reader's own, and
 // neither images, the random generator nor the save are asked for.
 #include "engine/internal.h"
+#include "game/game_data.h"
 #include "game/game_state.h"
+#include "game/player_files.h"
 
 #include <cstdlib>
 

@@ -2,6 +2,7 @@
 // where the player's files go, window or full screen, and whether to show or check a recorded
 // game instead.
 #include "game/game_state.h"
+#include "game/options.h"
 
 #include <cstdio>
 #include <cstring>

@@ -2,7 +2,8 @@
 // folder in the working folder comes first, so that a modder's copy plays with any build; then
 // the folder of the executable, as the build lays it out; then, installed as
 // <prefix>/games/marivole, <prefix>/share/games/marivole, whatever the prefix.
-#include "game/game_state.h"
+#include "engine/vantrex.h"
+#include "game/game_data.h"
 
 #include <string>
 

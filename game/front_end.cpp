@@ -1,7 +1,10 @@
 // The main menu: the title, four items, the game's own pointer, a ball and paddle playing by
 // themselves and the seaside around them. Every game starts and ends here.
+#include "game/game_data.h"
 #include "game/game_state.h"
+#include "game/player_files.h"
 #include "game/player_settings.h"
+#include "game/replays.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,8 @@
 // The game's whole life between the engine's entry and its shutdown: the mode, the window, the
 // seed, the assets, then the screens in their fixed order.
 #include "game/game_state.h"
+#include "game/options.h"
+#include "game/player_files.h"
 #include "game/player_settings.h"
 
 using namespace vx;
@@ -12,7 +14,7 @@ void GameMain()
     HoldSave();
     // --window and --fullscreen choose for this run only; the settings keep their own choice.
     bool fullScreen = options.fullScreen < 0 ? playerSettings.fullScreen : options.fullScreen == 1;
-    SetGraphicMode(800, 600, 32, fullScreen ? 1 : 2, 0);
+    SetGraphicMode(800, 600, 32, fullScreen ? FullScreenMode : WindowedMode, NoWindowBoxes);
     SetPlayfield();
     SetWindowTitle(Concat("Marivole", GameVersion));
     SetWindowIcon(101);

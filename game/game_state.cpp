@@ -99,6 +99,8 @@ void PlayEffects(Effect* table, int count, int frames)
     }
 }
 
+bool frameWaitSkipped;
+
 // Every loop holds its frame to at least 1/60 s, measured from the end of the previous wait.
 void WaitFrame()
 {

@@ -1,4 +1,6 @@
-// Marivole's one record of game data, its tables and every procedure of the game.
+// Marivole's one record of game data, its tables and the procedures of play. The game's files,
+// its command line and its replays have headers of their own (game_data.h, player_files.h,
+// options.h, replays.h).
 //
 // All gameplay reads and writes the global `game` directly. Tables are fixed arrays: a slot is in
 // use while its `active` flag (or `kind` / `state`) is non-zero, and every spawn takes the first
@@ -8,8 +10,6 @@
 #include "engine/vantrex.h"
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 //------------------------------------------------------------------------------------------------
 // Capacities and fixed values
@@ -262,11 +262,12 @@ int WaterHeight();                      // integer height of the water image (32
 int PaddleWidth();                      // the hull's draw width
 void ClearSplatCanvas();                // the paddle's splat layer to transparent black
 void WaitFrame();                       // hold a frame to at least 1/60 s
+extern bool frameWaitSkipped;           // WaitFrame returns at once (fast-forward, verifying)
 Effect* StartEffect(Effect* table, int count, float x, float y);  // first free slot started, or null
 void PlayEffects(Effect* table, int count, int frames);  // draw and advance; an effect ends as it wraps
 
 //------------------------------------------------------------------------------------------------
-// Start-up (load_assets.cpp)
+// Start-up (load_assets.cpp, asset_check.cpp)
 //------------------------------------------------------------------------------------------------
 
 void SetPlayfield();                    // W, H and brickAreaHeight from the current mode
@@ -278,6 +279,11 @@ void StartLoadingAssets();
 void FinishLoadingAssets();
 void ReadAssets();                      // the same, writing and removing nothing (no player's files)
 void TintEvening(int image);            // a random warm tint: three draws, blue, green, red
+void RequireAsset(int handle, const char* entry);   // notes a pack entry that did not load (0)
+void RequirePicture(int image, const char* entry);  // the same for an image, kept for the check below
+void RequireFont(int handle, const char* face);
+void EndIfAssetsMissing(const char* pack);          // a fatal error naming what did not load
+void EndIfPicturesMissing(const char* pack);        // the same once every required image is decoded
 
 //------------------------------------------------------------------------------------------------
 // Level loop (play_game.cpp, play_level.cpp)
@@ -372,37 +378,6 @@ void DrawShadowText(float x, float y, const vx::VString& text, bool centreX, boo
 void DrawHud();
 
 //------------------------------------------------------------------------------------------------
-// The game's files (level_file.cpp, highscore_file.cpp, save_file.cpp)
-//------------------------------------------------------------------------------------------------
-
-void LoadLevels();
-void SaveLevels();
-bool ReadLevels();                      // false: no level file, the one-brick layout made instead
-const std::string& LevelFileProblem();  // what is wrong with the level file; "" when it is usable
-void LoadHighscores();
-bool ReadHighscores();                  // false: no highscore file, the empty table made instead
-void RemoveStaleLevelTemporaries();
-void RefreshHighscores();               // the table as the file holds it now, with this game's rows
-int KeepNewHighscore(int row, const std::string& replay);  // the row just named into the file with its game; where it stands now, -1 when out
-int LockTable();                        // the table and its replays' index to this game alone, until FileUnlock
-void RemoveStaleSaveTemporaries();
-void RemoveStaleReplayTemporaries();
-void RequireAsset(int handle, const char* entry);   // notes a pack entry that did not load (0)
-void RequirePicture(int image, const char* entry);  // the same for an image, kept for the check below
-void RequireFont(int handle, const char* face);
-void EndIfAssetsMissing(const char* pack);          // a fatal error naming what did not load
-void EndIfPicturesMissing(const char* pack);        // the same once every required image is decoded
-void WriteHighscores();
-void WriteSave(int32_t level, int32_t lives, uint32_t score, uint32_t nextLife);
-void SaveLeftGame(int32_t level);       // the game left at level as Escape leaves it
-void ReadSave();
-bool GameCouldBeSaved(int32_t level, int32_t lives, uint32_t score, uint32_t nextLife);  // some game could reach these numbers
-bool HoldSave();                        // this game may write the save: no other game holds it
-void ReleaseSave();                     // the save left to the next game that asks
-void KeepGameOnSuddenEnd();             // a page hidden or closed in play saves the level
-void KeepLevelOnSuddenEnd(int32_t level);   // the level played now (-1: none)
-
-//------------------------------------------------------------------------------------------------
 // The shell (game_main.cpp, front_end.cpp, highscore_screens.cpp, intro_screens.cpp)
 //------------------------------------------------------------------------------------------------
 
@@ -415,87 +390,3 @@ int InputLine(float x, float y, vx::VString& text, int maxLength, bool reset);
 void HighscoreTable(int newRow = -1);  // newRow: the row just named, highlighted
 void Intro();
 void ClosingScreen();
-
-//------------------------------------------------------------------------------------------------
-// The command line and the player's folder (command_line.cpp, player_folder.cpp)
-//------------------------------------------------------------------------------------------------
-
-struct Options {
-    std::string home;                   // --home: the player's folder, when given
-    std::string replayPath;             // --replay: show (or check) this recorded game
-    bool verify = false;                // --verify: check it without a window
-    int fullScreen = -1;                // --fullscreen 1, --window 0; -1: as the settings say
-};
-extern Options options;
-
-int ParseCommandLine(int argc, char** argv);  // -1 to go on, else the exit code (usage printed)
-std::string PlayerFolder();             // ends with '/'
-bool MakePlayerFolder(const std::string& path);  // each missing folder made (0700); true when there
-void EnterPlayerFolder();               // the player folder becomes the working folder (or a throwaway one)
-void SayPlayerFilesNotKept(const std::string& why);  // once a run, on stderr and in the log
-extern std::string dataFolder;          // where data/ is read from, ending with '/'; empty: the working folder
-void FindDataFolder();                  // the working folder, beside the executable, or share/games/marivole
-std::string DataPath(const char* name); // a file of the game's own data, e.g. "data\\MV.VPF"
-bool MayWriteDataFolder();              // the data folder is the one the game was started in
-
-//------------------------------------------------------------------------------------------------
-// Replays (replay_state.cpp, replay_file.cpp, replay_record.cpp, replay_watch.cpp)
-//------------------------------------------------------------------------------------------------
-
-constexpr int ReplayDigestInterval = 60;    // frames between the state digests a replay keeps
-constexpr int KeptReplays = 20;             // the latest games kept, besides the table's
-
-enum ReplayEnding : int32_t { ReplayGameOver = 0, ReplayFinished = 1, ReplaySaved = 2, ReplayClosed = 3 };
-
-struct Replay {
-    uint64_t levelDigest = 0, packDigest = 0;  // the data it was played with
-    int64_t recordedAt = 0;                 // seconds since 1970, when it started
-    uint32_t seed = 0;                      // the random generator's position at the start
-    uint64_t draws = 0;
-    int32_t startLevel = 0, startLives = 0;
-    uint32_t startScore = 0, startNextLife = 0;
-    int32_t endLevel = 0, endLives = 0;     // the level last played, 0-based
-    uint32_t endScore = 0, endNextLife = 0;
-    int32_t ending = 0;                     // ReplayEnding
-    uint64_t endDigest = 0;                 // GameStateDigest when the game ended
-    int32_t frames = 0;                     // frame steps of the game
-    std::vector<uint32_t> digests;          // low 32 bits of GameStateDigest every interval
-    std::vector<uint8_t> snapshot;          // SaveGameSnapshot at the start
-    std::vector<uint8_t> journal;           // the engine's input journal
-};
-
-struct SnapshotSizes {                  // the image sizes a snapshot holds
-    int32_t paddleWidth = 0;
-    int32_t cloudWidth[CloudCount] = {}, cloudHeight[CloudCount] = {};
-};
-
-std::vector<uint8_t> SaveGameSnapshot();
-bool LoadGameSnapshot(const std::vector<uint8_t>& bytes);   // false (nothing changed) when it does not fit
-bool ReadGameSnapshot(const std::vector<uint8_t>& bytes, GameState* into, SnapshotSizes* sizes);  // its fields only, no image touched; false when it does not fit
-std::vector<uint8_t> WriteGameSnapshot(const GameState& state, const SnapshotSizes& sizes);  // a snapshot of a record of one's own
-uint64_t GameStateDigest();             // the snapshot, the level's bricks and the random position
-uint64_t DigestBytes(uint64_t hash, const void* bytes, size_t count);  // FNV-1a 64 onwards
-
-std::vector<uint8_t> EncodeReplay(const Replay& replay);
-bool DecodeReplay(const uint8_t* bytes, size_t size, Replay* replay, std::string* error);
-std::string ReplayProblem(const Replay& replay);   // the first value no game could have recorded; "" when there is none
-bool ReadReplayFile(const vx::VString& path, Replay* replay, std::string* error);
-uint64_t LevelFileDigest();
-uint64_t PackDigest();
-const char* ReplayEndingName(int ending);
-
-void BeginGameRecording();              // the game about to be played is recorded
-void EndGameRecording(PlayResult result);  // written whole to the replays folder
-std::string ReplayFolder();             // the player's replays, ending with '/'
-std::string LastReplayName();          // the file of the game last recorded, "" when none
-std::vector<std::string> TableReplays(const HighscoreRow* table, int rows);  // each row's replay file as the index links it, "-" for none
-void WriteTableReplays(const std::vector<std::string>& files);  // the index for the table shown, one file or "-" a row
-void PruneReplays();                    // the latest games, the table's and the last one stay
-std::string RowReplay(int row);         // the path of a table row's replay, "" when none
-std::string BestReplay();               // the table's best, else the best kept, else the demo
-
-enum WatchMode { WatchViewer, WatchAttract, WatchVerify };
-bool WatchReplay(const std::string& path, WatchMode mode, std::string* error);
-extern bool frameWaitSkipped;           // the pacing wait is skipped (fast-forward, verifying)
-int ReplayMain(int argc, char** argv);  // --replay: show or verify, then end; the exit code
-int VerifyReplay(const std::string& path);  // headless from the start: plays it, prints the ends; 0 same, 1 differs, 2 unusable

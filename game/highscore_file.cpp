@@ -4,8 +4,10 @@
 // Two games may run on one player's folder at once, so the file is the table they share: every
 // write reads it again under a lock, puts in the rows this game has entered and writes it whole,
 // and the replays' index moves with the rows it links.
+#include "game/data_file_key.h"
 #include "game/game_state.h"
-#include "game/settings.h"
+#include "game/player_files.h"
+#include "game/replays.h"
 
 #include <bit>
 #include <cstring>

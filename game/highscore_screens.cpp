@@ -1,6 +1,8 @@
 // The ten-row highscore table on screen: the check after a game, the name entry with its
 // one-line editor, and the table shown from the menu.
 #include "game/game_state.h"
+#include "game/player_files.h"
+#include "game/replays.h"
 
 #include <cstring>
 

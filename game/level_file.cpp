@@ -1,6 +1,7 @@
 // The level file: all 100 levels as one plain image of the brick tables (no header, no
 // compression), read at start-up and after every game, and written with a one-brick layout when
 // it is missing.
+#include "game/game_data.h"
 #include "game/game_state.h"
 
 #include <bit>

@@ -1,6 +1,9 @@
 // Start-up: the playfield's size and every asset of the game, loaded once from the pack in a
 // fixed order (the random sizes and first values of the tables depend on that order).
+#include "game/game_data.h"
 #include "game/game_state.h"
+#include "game/player_files.h"
+#include "game/replays.h"
 
 using namespace vx;
 

@@ -1,7 +1,11 @@
 // Marivole: the executable is a thin main over the engine's process entry and the game library.
 #include "engine/vantrex.h"
 #include "game/embedded_files.h"
+#include "game/game_data.h"
 #include "game/game_state.h"
+#include "game/options.h"
+#include "game/player_files.h"
+#include "game/replays.h"
 
 int main(int argc, char** argv)
 {

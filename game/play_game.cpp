@@ -1,6 +1,9 @@
 // One game from its first (or saved) level to its end, the set-up of each level, and the banner
 // that ends a level.
+#include "game/game_data.h"
 #include "game/game_state.h"
+#include "game/player_files.h"
+#include "game/replays.h"
 
 using namespace vx;
 

@@ -1,7 +1,10 @@
 // The player folder is the game's working folder: the highscores, the save (data/mv.sav), the
 // screenshots and the debug log are written there under the names they always had, while the
 // game's own data is read by full path from its data folder, which is never written.
-#include "game/game_state.h"
+#include "engine/vantrex.h"
+#include "game/game_data.h"
+#include "game/options.h"
+#include "game/player_files.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,8 @@
 // Where the player's own files live: the folder given with --home or MARIVOLE_HOME, else the
 // desktop's data folder for programs ($XDG_DATA_HOME/marivole, ~/.local/share/marivole).
-#include "game/game_state.h"
+#include "engine/vantrex.h"
+#include "game/options.h"
+#include "game/player_files.h"
 
 #include <cstdlib>
 #include <string>

@@ -7,6 +7,8 @@
 // flies hundreds of pixels a frame, a nudged ball's angle drifts on) and exact where the game
 // keeps it in a cycle (frame counters, the water's frame, an explosion's frame).
 #include "game/game_state.h"
+#include "game/player_files.h"
+#include "game/replays.h"
 
 #include <cmath>
 #include <cstdio>

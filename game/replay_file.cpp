@@ -9,7 +9,9 @@
 //   frames (u32), digest interval (u32), digests (u32 count, u32 each),
 //   start snapshot (u32 length, bytes), input journal (u32 length, bytes).
 // Numbers are little-endian. A reader trusts none of it.
+#include "game/game_data.h"
 #include "game/game_state.h"
+#include "game/replays.h"
 
 #include <cstdlib>
 #include <cstring>

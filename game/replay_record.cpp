@@ -2,7 +2,10 @@
 // way and where it ended, written whole to the player's replays folder when it ends. The folder
 // keeps the latest games and the game of every row of the highscore table, whose index is
 // written with the table (highscore_file.cpp).
+#include "game/game_data.h"
 #include "game/game_state.h"
+#include "game/player_files.h"
+#include "game/replays.h"
 
 #include <algorithm>
 #include <cstdio>

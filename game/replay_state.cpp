@@ -5,6 +5,7 @@
 // One walk over the fields serves writing, reading and digesting, so the three never drift
 // apart. Image and sound handles are not state: they are the same in every run of one pack.
 #include "game/game_state.h"
+#include "game/replays.h"
 
 #include <cstring>
 #include <vector>

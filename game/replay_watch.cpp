@@ -1,14 +1,15 @@
 // Playing a recorded game again: in the window for the player to watch (from the command line,
 // the highscore table or the menu's attract mode), or without a window to check that it ends as
 // recorded. The game's own procedures play it; only their input comes from the recording.
+#include "game/game_data.h"
 #include "game/game_state.h"
+#include "game/options.h"
+#include "game/replays.h"
 
 #include <cinttypes>
 #include <cstdio>
 
 using namespace vx;
-
-bool frameWaitSkipped;
 
 // Fast-forward shows one frame in this many.
 constexpr int FastForwardStep = 4;
@@ -43,9 +44,9 @@ static void HoldPaused()
 {
     while (watch.paused) {
         int message;
-        while ((message = PumpMessages()) == 1) {
+        while ((message = PumpMessages()) == MessageHandled) {
         }
-        if (message == 2 || LiveKeyHit(KeyEscape)) {
+        if (message == QuitRequested || LiveKeyHit(KeyEscape)) {
             JournalCutShort();
             watch.paused = false;
         }
@@ -175,7 +176,7 @@ int VerifyReplay(const std::string& path)
 {
     SetDebugLogSkipped(1);
     RunHeadless();
-    SetGraphicMode(800, 600, 32, 1, 0);
+    SetGraphicMode(800, 600, 32, FullScreenMode, NoWindowBoxes);
     SetPlayfield();
     ReadAssets();
     SelectFont(game.gameFont);
@@ -215,7 +216,7 @@ static void VerifyMain()
 static void ViewerMain()
 {
     SetDebugLogSkipped(1);
-    SetGraphicMode(800, 600, 32, options.fullScreen == 0 ? 2 : 1, 0);
+    SetGraphicMode(800, 600, 32, options.fullScreen == 0 ? WindowedMode : FullScreenMode, NoWindowBoxes);
     SetPlayfield();
     SetWindowTitle(Concat("Marivole", GameVersion));
     SetWindowIcon(101);

@@ -1,6 +1,7 @@
 // The save file: a game left with Escape, as four little-endian 32-bit values (level, lives,
 // score, next extra-life score).
 #include "game/game_state.h"
+#include "game/player_files.h"
 
 #include <cstdint>
 

@@ -3,6 +3,7 @@
 // it. If the page does run again the game plays on, untouched: its next Escape, game over or last
 // level writes the save again as it always does.
 #include "game/game_state.h"
+#include "game/player_files.h"
 
 using namespace vx;
 

@@ -19,7 +19,7 @@ inline void StartHeadlessEngine(const std::string& script)
     // The colours are the program's, not the device's: earlier tests may have left theirs.
     vx::SetClearColor(0);
     vx::SetDrawColourARGB(0xFFFFFFFF);
-    vx::SetGraphicMode(800, 600, 32, 1, 0);
+    vx::SetGraphicMode(800, 600, 32, vx::FullScreenMode, vx::NoWindowBoxes);
     ASSERT_EQ(vx::FrameStep(), 1);
 }
 

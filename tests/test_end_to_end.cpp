@@ -4,7 +4,7 @@
 // the level file), including runs with missing, damaged and write-protected data.
 #include "engine/data/pack_writer.h"
 #include "engine/vantrex.h"
-#include "game/settings.h"
+#include "game/data_file_key.h"
 #include "tests/child_process.h"
 
 #include <gtest/gtest.h>

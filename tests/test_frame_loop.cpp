@@ -16,7 +16,7 @@ class FrameLoop : public ::testing::Test {
 protected:
     // Starts the headless backend with a script and sets the game's graphic mode. A script
     // without its own end line runs long enough for any test.
-    void Start(std::string script, int displayMode = 1)
+    void Start(std::string script, int displayMode = vx::FullScreenMode)
     {
         if (script.find(" end") == std::string::npos)
             script += "\n100000 end\n";
@@ -25,7 +25,7 @@ protected:
         vx::FlushKeys();
         vx::FlushMouse();
         vx::MouseReleased(1);   // no button held: clears the release latch an earlier test left
-        vx::SetGraphicMode(800, 600, 32, displayMode, 0);
+        vx::SetGraphicMode(800, 600, 32, displayMode, vx::NoWindowBoxes);
     }
     void TearDown() override
     {
@@ -273,7 +273,7 @@ TEST_F(FrameLoop, ModeListMergesRepeatedSizesKeepingTheHighestRate)
         {640, 480, 60, plat::FMT_R5G6B5},   {640, 480, 72, plat::FMT_X1R5G5B5},
         {1024, 768, 60, plat::FMT_X8R8G8B8},
     });
-    vx::SetGraphicMode(800, 600, 24, 2, 1);
+    vx::SetGraphicMode(800, 600, 24, vx::WindowedMode, vx::WindowBoxes);
     ASSERT_EQ(vx::GraphicModeCount(), 3);
     EXPECT_EQ(vx::GraphicModeWidth(0), 800);
     EXPECT_EQ(vx::GraphicModeRefresh(0), 85);

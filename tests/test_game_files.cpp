@@ -3,10 +3,12 @@
 // round trip, damaged files), the save file (its bytes, missing or unusable files), and the
 // replacement of each file as one step.
 #include "game_fixture.h"
+#include "game/game_data.h"
+#include "game/player_files.h"
 
 #include "engine/data/pack_writer.h"
 #include "engine/platform/codecs.h"
-#include "game/settings.h"
+#include "game/data_file_key.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>

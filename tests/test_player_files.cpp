@@ -2,7 +2,7 @@
 // folder that cannot be written, and the command line's answers. Each case runs the built game
 // headless in a scratch folder of its own, with the environment the case gives.
 #include "engine/vantrex.h"
-#include "game/settings.h"
+#include "game/data_file_key.h"
 #include "tests/child_process.h"
 
 #include <gtest/gtest.h>

@@ -48,7 +48,7 @@ protected:
         vx::FlushKeys();
         vx::FlushMouse();
         vx::MouseReleased(1);   // no button held: clears the release latch an earlier test left
-        vx::SetGraphicMode(800, 600, 32, 1, 0);
+        vx::SetGraphicMode(800, 600, 32, vx::FullScreenMode, vx::NoWindowBoxes);
         vx::FocusLost();
     }
     void TearDown() override

@@ -5,6 +5,7 @@
 #include "engine/platform/headless_control.h"
 #include "engine/vantrex.h"
 #include "game/game_state.h"
+#include "game/replays.h"
 #include "tests/child_process.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +76,7 @@ protected:
         vx::FlushKeys();
         vx::FlushMouse();
         vx::MouseReleased(1);
-        vx::SetGraphicMode(800, 600, 32, 1, 0);
+        vx::SetGraphicMode(800, 600, 32, vx::FullScreenMode, vx::NoWindowBoxes);
     }
     void TearDown() override
     {

@@ -1,8 +1,9 @@
 // The game's screens on the headless engine: the one-line editor, the highscore check and name
 // entry, the menu's choices and its seagulls, the intro and the closing screen.
 #include "game_fixture.h"
-#include "game/settings.h"
 #include "engine/platform/headless_control.h"
+#include "game/data_file_key.h"
+#include "game/player_files.h"
 
 #include <signal.h>
 #include <sys/wait.h>

@@ -52,7 +52,7 @@ protected:
         // The colours are the program's, not the device's: earlier tests may have left theirs.
         vx::SetClearColor(0);
         vx::SetDrawColourARGB(0xFFFFFFFF);
-        vx::SetGraphicMode(800, 600, 32, 1, 0);
+        vx::SetGraphicMode(800, 600, 32, vx::FullScreenMode, vx::NoWindowBoxes);
     }
     void SetUp() override { Start(); }
     void TearDown() override

@@ -6,7 +6,7 @@
 #include "engine/internal.h"
 #include "engine/platform/codecs.h"
 #include "engine/vantrex.h"
-#include "game/settings.h"
+#include "game/data_file_key.h"
 
 #include <gtest/gtest.h>
 

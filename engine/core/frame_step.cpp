@@ -23,9 +23,9 @@ static bool HandleMessages()
 {
     for (;;) {
         int result = PumpMessages();
-        if (result == 0)
+        if (result == NoMessageWaiting)
             return !WindowCloseRequested();
-        if (result == 2)
+        if (result == QuitRequested)
             return false;
     }
 }

@@ -158,9 +158,9 @@ static int Setup2DView()
 static uint8_t StartGraphicMode(int width, int height, int depth, int displayMode, uint8_t boxes,
                                 bool view3D)
 {
-    if (displayMode != 1 && displayMode != 2)
+    if (displayMode != FullScreenMode && displayMode != WindowedMode)
         RuntimeError("Could not set graphic mode");
-    uint8_t windowed = displayMode != 1 ? 1 : 0;
+    uint8_t windowed = displayMode != FullScreenMode ? 1 : 0;
     CreateDXWindow(width, height, displayMode, boxes);
     if (InitDevice(width, height, depth, windowed) != 0) {
         if (view3D)

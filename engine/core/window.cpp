@@ -62,7 +62,7 @@ void CreateDXWindow(int width, int height, int displayMode, uint8_t boxes)
     DestroyDXWindow();
     pointerVisible = true;
     closeRequested = false;
-    if (!plat::Current().OpenWindow(width, height, displayMode == 1, titleBuffer))
+    if (!plat::Current().OpenWindow(width, height, displayMode == FullScreenMode, titleBuffer))
         RuntimeError("CreateDXWindow : Cannot create window");
     windowOpen = true;
     plat::Current().ShowPointer(pointerVisible);
@@ -139,14 +139,14 @@ int PumpMessages()
     }
     plat::Message msg;
     if (!plat::PeekMessage(&msg))
-        return 0;
+        return NoMessageWaiting;
     plat::TakeMessage(&msg);
     if (msg.message == plat::WM_QUIT) {
         closeRequested = true;
-        return 2;
+        return QuitRequested;
     }
     WindowProc(msg);
-    return 1;
+    return MessageHandled;
 }
 
 void SetWindowTitle(const VString& title)

@@ -5,7 +5,10 @@
 #include "engine/platform/headless_control.h"
 #include "engine/platform/platform.h"
 #include "engine/vantrex.h"
+#include "game/game_data.h"
 #include "game/game_state.h"
+#include "game/options.h"
+#include "game/replays.h"
 #include "tools/replaybot/robot_hand.h"
 
 #include <unistd.h>
@@ -55,7 +58,7 @@ static void Steer()
 static void BotMain()
 {
     RunHeadless();
-    SetGraphicMode(800, 600, 32, 1, 0);
+    SetGraphicMode(800, 600, 32, FullScreenMode, NoWindowBoxes);
     SetPlayfield();
     LoadAssets();
     SelectFont(game.gameFont);

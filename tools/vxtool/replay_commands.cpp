@@ -2,6 +2,7 @@
 #include "commands.h"
 #include "engine/vantrex.h"
 #include "game/game_state.h"
+#include "game/replays.h"
 
 #include <unistd.h>
 

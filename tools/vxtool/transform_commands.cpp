@@ -2,7 +2,7 @@
 // highscore file.
 #include "commands.h"
 #include "engine/vantrex.h"
-#include "game/settings.h"
+#include "game/data_file_key.h"
 
 #include <cstdio>
 

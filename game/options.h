@@ -1,0 +1,15 @@
+// The game's command line: where the player's files go, window or full screen for this run, and
+// a recorded game to show or check instead of playing (command_line.cpp).
+#pragma once
+
+#include <string>
+
+struct Options {
+    std::string home;                   // --home: the player's folder, when given
+    std::string replayPath;             // --replay: show (or check) this recorded game
+    bool verify = false;                // --verify: check it without a window
+    int fullScreen = -1;                // --fullscreen 1, --window 0; -1: as the settings say
+};
+extern Options options;
+
+int ParseCommandLine(int argc, char** argv);  // -1 to go on, else the exit code (usage printed)
