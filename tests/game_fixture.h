@@ -1,5 +1,6 @@
 // The game on a headless engine: a private working folder holding the built game data, the
-// game's graphic mode, the playfield and every asset loaded, and a fixed seed.
+// game's graphic mode, the playfield and every asset loaded, and a fixed seed; and probes of the
+// game's voice pools.
 #pragma once
 
 #include "game/game_state.h"
@@ -10,7 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 class GameTest : public ::testing::Test {
 protected:
@@ -18,9 +18,7 @@ protected:
     void TearDown() override
     {
         StopHeadlessEngine();
-        std::filesystem::current_path(oldFolder);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+        scratch.Remove();
     }
 
     // Starts the engine with an input script in a fresh working folder. With `withData` the
@@ -29,17 +27,10 @@ protected:
     void StartGame(const std::string& script, bool withData = true)
     {
         std::memset(static_cast<void*>(&game), 0, sizeof game);
-        oldFolder = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "marivole_test_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        std::filesystem::current_path(folder);
-        if (withData) {
-            std::filesystem::create_directory(folder / "data");
-            for (const char* name : {"MV.VPF", "levels.mv"})
-                std::filesystem::create_symlink(std::filesystem::path(MARIVOLE_GAME_DIR) / "data" / name,
-                                                folder / "data" / name);
-        }
+        ASSERT_TRUE(scratch.MakeAndEnter("marivole_test_"));
+        folder = scratch.path;
+        if (withData)
+            LinkGameData(folder / "data", {"MV.VPF", "levels.mv"});
         ASSERT_NO_FATAL_FAILURE(StartHeadlessEngine(script));
         vx::SeedRnd(20050307);
         SetPlayfield();
@@ -49,6 +40,21 @@ protected:
         }
     }
 
+    TestFolder scratch;
     std::filesystem::path folder;
-    std::filesystem::path oldFolder;
 };
+
+// How many copies of a voice pool are playing, and all of them stopped.
+inline int VoicesPlaying(const int* pool)
+{
+    int n = 0;
+    for (int i = 0; i < VoiceCount; i++)
+        n += vx::SoundIsPlaying(pool[i]) ? 1 : 0;
+    return n;
+}
+
+inline void SilenceVoices(const int* pool)
+{
+    for (int i = 0; i < VoiceCount; i++)
+        vx::SoundStop(pool[i]);
+}

@@ -5,32 +5,12 @@
 #include "engine/graphics/image.h"
 #include "engine/platform/headless_control.h"
 #include "engine/vantrex.h"
+#include "shared_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
-
-// The headless engine on an input script, in 800 x 600, its first frame step taken.
-inline void StartHeadlessEngine(const std::string& script)
-{
-    std::string error;
-    ASSERT_TRUE(plat::StartHeadless(script, &error)) << error;
-    // The colours are the program's, not the device's: earlier tests may have left theirs.
-    vx::SetClearColor(0);
-    vx::SetDrawColourARGB(0xFFFFFFFF);
-    vx::SetGraphicMode(800, 600, 32, vx::FullScreenMode, vx::NoWindowBoxes);
-    ASSERT_EQ(vx::FrameStep(), 1);
-}
-
-// Everything the engine made released, and the window's flags as a fresh process has them.
-inline void StopHeadlessEngine()
-{
-    vx::ShutdownEngine();
-    vx::DestroyDXWindow();
-    vx::ActiveFlag() = 1;
-    vx::RestoreFlag() = 0;
-}
 
 class Graphics : public ::testing::Test {
 protected:

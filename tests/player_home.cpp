@@ -1,28 +1,23 @@
-// The tests' player folder: games recorded by tests that play in this process go to a scratch
-// folder of the run's own, never into the home of whoever runs the tests.
-#include <stdlib.h>
+// The tests' player folders: games recorded by tests that play in this process go to a scratch
+// folder of the run's own, never into the home of whoever runs the tests, and the settings are
+// read from and written to another, never the player's own: the game reads its settings at
+// start, and a player's sensitivity would change what the runs see.
+#include "shared_fixture.h"
 
-#include <filesystem>
-#include <string>
+#include <stdlib.h>
 
 namespace {
 
-struct ScratchPlayerHome {
-    std::string folder;
-    ScratchPlayerHome()
+struct ScratchPlayerFolders {
+    TestFolder home, config;
+    ScratchPlayerFolders()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "marivole_home_XXXXXX").string();
-        if (mkdtemp(pattern.data())) {
-            folder = pattern;
-            setenv("MARIVOLE_HOME", folder.c_str(), 1);
-        }
+        if (home.Make("marivole_home_"))
+            setenv("MARIVOLE_HOME", home.path.c_str(), 1);
+        if (!config.Make("marivole_config_"))
+            abort();
+        setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
     }
-    ~ScratchPlayerHome()
-    {
-        std::error_code ignored;
-        if (!folder.empty())
-            std::filesystem::remove_all(folder, ignored);
-    }
-} scratchPlayerHome;
+} scratchPlayerFolders;
 
 }  // namespace

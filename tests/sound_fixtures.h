@@ -4,6 +4,8 @@
 // the measures that compare decoded sound with what went in.
 #pragma once
 
+#include "shared_fixture.h"
+
 #include <gtest/gtest.h>
 #include <lame/lame.h>
 #include <sndfile.h>
@@ -147,28 +149,6 @@ inline Samples Chirp(int frames, int channels, int rate, double amplitude)
     return s;
 }
 
-inline bool WriteBytes(const std::string& path, const Bytes& bytes)
-{
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return fclose(f) == 0 && ok;
-}
-
-inline Bytes ReadBytes(const std::string& path)
-{
-    Bytes b;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
-        return b;
-    int ch;
-    while ((ch = fgetc(f)) != EOF)
-        b.push_back(uint8_t(ch));
-    fclose(f);
-    return b;
-}
-
 // Encodes interleaved 16-bit frames as MP3 at 128 kbit/s, with the encoder's info frame at the
 // start so that a decoder can trim its delay and padding.
 inline bool WriteMp3(const std::string& path, int channels, int rate, const Samples& samples)
@@ -207,22 +187,8 @@ inline bool WriteMp3(const std::string& path, int channels, int rate, const Samp
 }
 
 // A private folder for one test's files, removed with them.
-class Folder {
-public:
-    Folder()
-    {
-        char pattern[] = "/tmp/vxsound-XXXXXX";
-        if (mkdtemp(pattern))
-            path = pattern;
-    }
-    ~Folder()
-    {
-        if (!path.empty())
-            std::system(("rm -rf '" + path + "'").c_str());
-    }
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-
-    std::string path;
+struct Folder : TestFolder {
+    Folder() { Make("vxsound-"); }
 };
 
 // Normalised correlation of a[i] and b[i + lag] over the frames both have.

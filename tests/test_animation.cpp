@@ -56,20 +56,11 @@ bool Exists(const std::string& path)
     return stat(path.c_str(), &info) == 0;
 }
 
-bool WriteFile(const std::string& path, const Bytes& bytes)
-{
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return fclose(file) == 0 && ok;
-}
-
 // A file in the engine's private temporary folder; its path.
 std::string WriteTemp(const std::string& name, const Bytes& bytes)
 {
     std::string path = plat::TempFolder() + name;
-    EXPECT_TRUE(WriteFile(path, bytes)) << path;
+    EXPECT_TRUE(WriteBytes(path, bytes)) << path;
     return path;
 }
 
@@ -716,7 +707,7 @@ bool WriteDibAvi(const std::string& path, int width, int height, int fps,
     chunk(riff, "idx1", index);
     Bytes file;
     chunk(file, "RIFF", riff);      // its size counts the "AVI " type word
-    return WriteFile(path, file);
+    return WriteBytes(path, file);
 }
 
 // Four quadrants of four colours; frame k turns the colours round by k.

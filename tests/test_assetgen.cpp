@@ -6,46 +6,28 @@
 #include "graphics_fixture.h"
 #include "tools/assetgen/images.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string NewFolder()
-{
-    std::string pattern = (fs::temp_directory_path() / "vantrex_assetgen_XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        return std::string();
-    return pattern;
-}
-
 // The pictures and icons, made once for the whole file and removed at exit.
 const std::string& Generated()
 {
+    static TestFolder scratch;
     static std::string folder;
-    if (folder.empty()) {
-        folder = NewFolder();
+    if (folder.empty() && scratch.Make("vantrex_assetgen_")) {
+        folder = scratch.path.string();
         EXPECT_TRUE(MakeImages(folder));
         EXPECT_TRUE(MakeIcons(folder + "/icon"));
-        std::atexit([] { fs::remove_all(folder); });
     }
     return folder;
 }
 
-std::vector<uint8_t> Bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>());
-}
-
 plat::Picture Decode(const std::string& file)
 {
-    std::vector<uint8_t> bytes = Bytes(Generated() + "/" + file);
+    std::vector<uint8_t> bytes = ReadBytes(Generated() + "/" + file);
     plat::Picture picture;
     EXPECT_TRUE(plat::DecodePicture(bytes.data(), bytes.size(), &picture)) << file;
     return picture;
@@ -108,8 +90,9 @@ TEST(AssetGenerator, StripsHoldEveryFrameTheGameCuts)
 
 TEST(AssetGenerator, EveryRunWritesTheSameBytes)
 {
-    std::string again = NewFolder();
-    ASSERT_FALSE(again.empty());
+    TestFolder scratch;
+    ASSERT_TRUE(scratch.Make("vantrex_assetgen_"));
+    const std::string again = scratch.path.string();
     ASSERT_TRUE(MakeImages(again));
     ASSERT_TRUE(MakeIcons(again + "/icon"));
     int compared = 0;
@@ -117,12 +100,11 @@ TEST(AssetGenerator, EveryRunWritesTheSameBytes)
         if (!entry.is_regular_file())
             continue;
         fs::path relative = fs::relative(entry.path(), Generated());
-        EXPECT_EQ(Bytes(entry.path().string()), Bytes((fs::path(again) / relative).string()))
+        EXPECT_EQ(ReadBytes(entry.path()), ReadBytes(fs::path(again) / relative))
             << relative;
         compared++;
     }
     EXPECT_EQ(compared, int(ImageTable().size()) + 6);
-    fs::remove_all(again);
 }
 
 // The game lays tile i with frame (i + phase) mod 16, so frame f + 1 sits right of frame f and
@@ -172,12 +154,12 @@ class AssetShapes : public Graphics {
 protected:
     static int Load(const std::string& file)
     {
-        std::vector<uint8_t> bytes = Bytes(Generated() + "/" + file);
+        std::vector<uint8_t> bytes = ReadBytes(Generated() + "/" + file);
         return vx::LoadImageMemory(bytes.data(), int(bytes.size()));
     }
     static int LoadStrip(const std::string& file, int frameW, int frameH, int frames)
     {
-        std::vector<uint8_t> bytes = Bytes(Generated() + "/" + file);
+        std::vector<uint8_t> bytes = ReadBytes(Generated() + "/" + file);
         return vx::LoadFramedImageMemory(bytes.data(), int(bytes.size()), frameW, frameH, 0,
                                          frames);
     }

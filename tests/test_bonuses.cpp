@@ -34,18 +34,6 @@ protected:
     }
 };
 
-int Playing(const int* pool)
-{
-    int n = 0;
-    for (int i = 0; i < VoiceCount; i++) n += vx::SoundIsPlaying(pool[i]);
-    return n;
-}
-
-void Silence(const int* pool)
-{
-    for (int i = 0; i < VoiceCount; i++) vx::SoundStop(pool[i]);
-}
-
 Ball& ActiveBall(int slot, float x, float y, float angle, float speed)
 {
     Ball& b = game.balls[slot];
@@ -393,14 +381,14 @@ TEST_F(BonusesCannon, FiresFromAlternateMouthsOnLeftReleaseOrSpace)
     game.cannonReload = 1;
     game.cannonTimer = 1;
     vx::SoundStop(game.cannonSound);
-    Silence(game.ExplosionVoices);
+    SilenceVoices(game.ExplosionVoices);
     const std::vector<int> fired = Shots(12);
     ASSERT_EQ(fired.size(), 3u);
     // On the release, not the press: two frames from the release to Space, three more to the
     // next release.
     EXPECT_EQ(Gaps(fired), (std::vector<int>{0, 2, 5}));
     EXPECT_TRUE(vx::SoundIsPlaying(game.cannonSound));
-    EXPECT_EQ(Playing(game.ExplosionVoices), 3);
+    EXPECT_EQ(VoicesPlaying(game.ExplosionVoices), 3);
     const float offset = 0.2625f * 128.0f;
     const float mouths[] = {400.0f + offset, 400.0f - offset, 400.0f + offset};
     for (int i = 0; i < 3; i++) {
@@ -490,7 +478,7 @@ TEST_F(BonusesBullets, BallAndBrickInOneFrameOnlyKnocksTheBall)
     game.ballsInPlay = 1;
     SpawnBullet(399.0f, 174.0f);
     ASSERT_TRUE(vx::ImagesOverlap(game.bulletImage, 399.0f, 168.0f, 0, brick.image, brick.x, brick.y, brick.frame));
-    Silence(game.ExplosionVoices);
+    SilenceVoices(game.ExplosionVoices);
     game.score = 0;
 
     UpdateBullets();
@@ -504,7 +492,7 @@ TEST_F(BonusesBullets, BallAndBrickInOneFrameOnlyKnocksTheBall)
     EXPECT_EQ(game.explosions[0].x, 399.0f);
     EXPECT_EQ(game.explosions[0].y, 168.0f);
     EXPECT_FALSE(game.explosions[1].active);
-    EXPECT_EQ(Playing(game.ExplosionVoices), 1);
+    EXPECT_EQ(VoicesPlaying(game.ExplosionVoices), 1);
 }
 
 // Only a hit that leaves a Plain brick behind scores, and its explosion marks the brick's centre.
@@ -660,7 +648,7 @@ TEST_F(BonusesFullTables, DropTheRequestAndItsSound)
     const Case cases[] = {
         {"small explosion", MaxExplosions, SpawnExplosion,
          [&](float x, float y) { return count(game.explosions, x, y, isActive); },
-         [] { return Playing(game.ExplosionVoices) > 0; }, [] { Silence(game.ExplosionVoices); }},
+         [] { return VoicesPlaying(game.ExplosionVoices) > 0; }, [] { SilenceVoices(game.ExplosionVoices); }},
         {"splash", MaxSplashes, SpawnSplash,
          [&](float x, float y) { return count(game.splashes, x, y, isActive); },
          [] { return vx::SoundIsPlaying(game.splashSound); }, [] { vx::SoundStop(game.splashSound); }},

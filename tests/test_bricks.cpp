@@ -27,18 +27,6 @@ Brick& Place(int k, int kind, float strength = 0.0f)
     return b;
 }
 
-int Playing(const int* pool)
-{
-    int n = 0;
-    for (int i = 0; i < VoiceCount; i++) n += vx::SoundIsPlaying(pool[i]);
-    return n;
-}
-
-void Silence(const int* pool)
-{
-    for (int i = 0; i < VoiceCount; i++) vx::SoundStop(pool[i]);
-}
-
 TEST_F(Bricks, HitTakesEachKindThroughItsStagesToTheBreak)
 {
     struct Stage { int kind, frame; };
@@ -67,8 +55,8 @@ TEST_F(Bricks, HitTakesEachKindThroughItsStagesToTheBreak)
         for (Effect& e : game.brickExplosions) e.active = false;
         for (int hit = 1; hit <= c.hitsToBreak; hit++) {
             SCOPED_TRACE(hit);
-            Silence(game.BrickHitVoices);
-            Silence(game.BrickBreakVoices);
+            SilenceVoices(game.BrickHitVoices);
+            SilenceVoices(game.BrickBreakVoices);
             HitBrick(k);
             if (hit < c.hitsToBreak) {
                 if (c.stages.empty()) {
@@ -78,13 +66,13 @@ TEST_F(Bricks, HitTakesEachKindThroughItsStagesToTheBreak)
                     EXPECT_EQ(brick.kind, c.stages[hit - 1].kind);
                     EXPECT_EQ(brick.frame, c.stages[hit - 1].frame);
                 }
-                EXPECT_EQ(Playing(game.BrickHitVoices), 1);
-                EXPECT_EQ(Playing(game.BrickBreakVoices), 0);
+                EXPECT_EQ(VoicesPlaying(game.BrickHitVoices), 1);
+                EXPECT_EQ(VoicesPlaying(game.BrickBreakVoices), 0);
                 EXPECT_FALSE(game.brickExplosions[0].active);
             } else {
                 EXPECT_EQ(brick.kind, Empty);
-                EXPECT_EQ(Playing(game.BrickHitVoices), 0);
-                EXPECT_EQ(Playing(game.BrickBreakVoices), 1);
+                EXPECT_EQ(VoicesPlaying(game.BrickHitVoices), 0);
+                EXPECT_EQ(VoicesPlaying(game.BrickBreakVoices), 1);
                 EXPECT_TRUE(game.brickExplosions[0].active);
             }
         }
@@ -104,7 +92,7 @@ TEST_F(Bricks, BreakExplodesRingsAndDrawsForSeagullThenBonus)
         Brick& brick = Place(k, Plain);
         for (Effect& e : game.brickExplosions) e.active = false;
         for (Bonus& b : game.bonuses) b.kind = NoBonus;
-        Silence(game.BrickBreakVoices);
+        SilenceVoices(game.BrickBreakVoices);
         // A bird already down on the water is sent flying again like an absent one.
         Seagull& gull = game.seagulls[k];
         const int stateBefore = seed % 2 ? Absent : Floating;
@@ -126,7 +114,7 @@ TEST_F(Bricks, BreakExplodesRingsAndDrawsForSeagullThenBonus)
         EXPECT_EQ(game.brickExplosions[0].x, 305.0f);
         EXPECT_EQ(game.brickExplosions[0].y, 40.0f);
         EXPECT_FALSE(game.brickExplosions[1].active);
-        EXPECT_EQ(Playing(game.BrickBreakVoices), 1);
+        EXPECT_EQ(VoicesPlaying(game.BrickBreakVoices), 1);
         if (gullDraw) {
             released++;
             EXPECT_EQ(gull.state, Flying);
@@ -199,7 +187,7 @@ TEST_F(Bricks, PlayPooledStartsOnlyTheFirstIdleVoice)
     const int* pool = game.BrickHitVoices;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.busy);
-        Silence(pool);
+        SilenceVoices(pool);
         for (int i = 0; i < VoiceCount; i++)
             if (c.busy >> i & 1) vx::SoundPlay(pool[i]);
         PlayPooled(pool);

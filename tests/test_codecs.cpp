@@ -3,6 +3,7 @@
 // refused without a crash (the sanitizer build runs the same table).
 
 #include "engine/platform/codecs.h"
+#include "shared_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -1338,34 +1339,27 @@ TEST(Codecs, RandomDamageNeverCrashes)
 
 TEST(Codecs, ReadWholeFileReadsUpToItsCap)
 {
-    char folder[] = "/tmp/vx_codecs_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    std::string path = std::string(folder) + "/picture.bin";
+    TestFolder folder;
+    ASSERT_TRUE(folder.Make("vx_codecs_"));
+    std::string path = folder / "picture.bin";
     Bytes content(10000);
     for (size_t i = 0; i < content.size(); ++i)
         content[i] = uint8_t(i * 7);
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(content.data(), 1, content.size(), file);
-    std::fclose(file);
+    ASSERT_TRUE(WriteBytes(path, content));
 
     Bytes bytes = {9};
     EXPECT_TRUE(plat::ReadWholeFile(path, &bytes, 10000));
     EXPECT_EQ(bytes, content);
     EXPECT_FALSE(plat::ReadWholeFile(path, &bytes, 9999));
     EXPECT_TRUE(bytes.empty());
-    EXPECT_FALSE(plat::ReadWholeFile(std::string(folder) + "/missing", &bytes, 1 << 20));
-    EXPECT_FALSE(plat::ReadWholeFile(folder, &bytes, 1 << 20));   // a folder
+    EXPECT_FALSE(plat::ReadWholeFile(folder / "missing", &bytes, 1 << 20));
+    EXPECT_FALSE(plat::ReadWholeFile(folder.path.string(), &bytes, 1 << 20));   // a folder
 
-    std::string empty = std::string(folder) + "/empty";
-    std::fclose(std::fopen(empty.c_str(), "wb"));
+    std::string empty = folder / "empty";
+    ASSERT_TRUE(WriteBytes(empty, {}));
     bytes = {1};
     EXPECT_TRUE(plat::ReadWholeFile(empty, &bytes, 0));
     EXPECT_TRUE(bytes.empty());
-
-    unlink(path.c_str());
-    unlink(empty.c_str());
-    rmdir(folder);
 }
 
 }  // namespace

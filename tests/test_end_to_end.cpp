@@ -6,6 +6,7 @@
 #include "engine/vantrex.h"
 #include "game/data_file_key.h"
 #include "tests/child_process.h"
+#include "tests/shared_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -38,25 +37,11 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-const fs::path GameFolder = MARIVOLE_GAME_DIR;
-
 constexpr int KeyEnter = 13, KeyShift = 16, KeyEsc = 27, KeySpace = 32, KeyP = 80, KeyR = 82, KeyF11 = 122;
 
 //------------------------------------------------------------------------------------------------
 // Files
 //------------------------------------------------------------------------------------------------
-
-void WriteFile(const fs::path& path, const Bytes& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-Bytes ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void PutLittle(Bytes& bytes, uint32_t value)
 {
@@ -330,9 +315,8 @@ class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "marivole_e2e_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        ASSERT_TRUE(scratch.Make("marivole_e2e_"));
+        folder = scratch.path;
         // Beside the folder, not in it, so that the folder holds only what the program makes.
         script = folder.string() + ".script";
         output = folder.string() + ".output";
@@ -342,22 +326,21 @@ protected:
     void TearDown() override
     {
         std::error_code ignored;
-        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::permissions(folder / "data", fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(folder, ignored);
+        scratch.Remove();
         for (const char* second : {"", ".second"}) {
             fs::remove(script + second, ignored);
             fs::remove(output + second, ignored);
         }
+        fs::remove(folder.string() + ".home", ignored);
     }
 
     // The built game data, linked into data/.
     void LinkData(bool pack = true, bool levels = true)
     {
         if (pack)
-            fs::create_symlink(GameFolder / "data" / "MV.VPF", folder / "data" / "MV.VPF");
+            LinkGameData(folder / "data", {"MV.VPF"});
         if (levels)
-            fs::create_symlink(GameFolder / "data" / "levels.mv", folder / "data" / "levels.mv");
+            LinkGameData(folder / "data", {"levels.mv"});
     }
 
     // Runs the game on the script until it ends (at most two minutes) and returns its exit code,
@@ -376,7 +359,7 @@ protected:
     {
         const std::string text = player.Script(tripwire);
         const std::string itsScript = script + second, itsOutput = output + second;
-        WriteFile(itsScript, Bytes(text.begin(), text.end()));
+        WriteText(itsScript, text);
         std::vector<std::string> environment = EnvironmentWithout({"VANTREX_HEADLESS=", "MARIVOLE_HOME="});
         environment.push_back("VANTREX_HEADLESS=" + itsScript);
         // The player's files in the folder with the data, never in the home of whoever runs the
@@ -412,8 +395,7 @@ protected:
 
     std::string Output(const std::string& second = "") const
     {
-        Bytes bytes = ReadFile(output + second);
-        return "the program said: \"" + std::string(bytes.begin(), bytes.end()) + "\"";
+        return "the program said: \"" + ReadText(output + second) + "\"";
     }
 
     // Waits until the condition holds (at most as long as a run may take before it is hung).
@@ -465,21 +447,22 @@ protected:
         return reached;
     }
 
-    Bytes SaveFile() const { return ReadFile(folder / "data" / "mv.sav"); }
-    void WriteSave(const Bytes& bytes) const { WriteFile(folder / "data" / "mv.sav", bytes); }
+    Bytes SaveFile() const { return ReadBytes(folder / "data" / "mv.sav"); }
+    void WriteSave(const Bytes& bytes) const { WriteBytes(folder / "data" / "mv.sav", bytes); }
     void WriteTable(const Table& table) const
     {
-        WriteFile(folder / "highscores.MV", Encipher(PlainTable(table)));
+        WriteBytes(folder / "highscores.MV", Encipher(PlainTable(table)));
     }
 
     // The table the highscore file holds, which must be the whole enciphered table.
     Table StoredTable() const
     {
-        Bytes stored = ReadFile(folder / "highscores.MV");
+        Bytes stored = ReadBytes(folder / "highscores.MV");
         EXPECT_EQ(stored.size(), 377u);
         return TableOf(Decipher(stored));
     }
 
+    TestFolder scratch;
     fs::path folder;
     std::string script;
     std::string output;
@@ -572,7 +555,7 @@ class EndToEndLostGame : public EndToEnd, public ::testing::WithParamInterface<N
 TEST_P(EndToEndLostGame, EntersTheScoreUnderTheNameGiven)
 {
     LinkData(true, false);
-    WriteFile(folder / "data" / "levels.mv", HundredPointLevels());
+    WriteBytes(folder / "data" / "levels.mv", HundredPointLevels());
     WriteTable(HarbourTable);
     WriteSave(Save(7, 1, 900, 25000));
 
@@ -628,7 +611,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EndToEnd, TheTableShowsTheGameOfARow)
 {
     LinkData(true, false);
-    WriteFile(folder / "data" / "levels.mv", HundredPointLevels());
+    WriteBytes(folder / "data" / "levels.mv", HundredPointLevels());
 
     Player p;
     p.SkipIntro();
@@ -647,13 +630,11 @@ TEST_F(EndToEnd, TheTableShowsTheGameOfARow)
 
     ASSERT_EQ(Run(p), 0) << Output();
     const fs::path home = folder;
-    Bytes index = ReadFile(home / "replays" / "table.txt");
-    std::string rows(index.begin(), index.end());
+    const std::string rows = ReadText(home / "replays" / "table.txt");
     std::string first = rows.substr(0, rows.find(' '));
     EXPECT_EQ(rows.substr(rows.find(' ') + 1, 4), "100\n") << rows;
     EXPECT_TRUE(fs::exists(home / "replays" / first)) << rows;
-    Bytes log = ReadFile(folder / "debug.log");
-    std::string text(log.begin(), log.end());
+    const std::string text = ReadText(folder / "debug.log");
     EXPECT_NE(text.find("replay: showing " + (home / "replays" / first).string()), std::string::npos)
         << text;
     size_t ended = text.find("replay: ended after ");
@@ -694,7 +675,7 @@ TEST_P(EndToEndClose, EndsTheProgramAndKeepsTheGame)
     const CloseCase& c = GetParam();
     LinkData(true, !c.emptyLevels);
     if (c.emptyLevels)
-        WriteFile(folder / "data" / "levels.mv", LevelFile({{0, 0, 1}}));
+        WriteBytes(folder / "data" / "levels.mv", LevelFile({{0, 0, 1}}));
     WriteTable(HarbourTable);
     WriteSave(c.before);
     Player p;
@@ -911,7 +892,7 @@ TEST_F(EndToEnd, EscapeOnTheLastLevelKeepsTheSave)
 TEST_F(EndToEnd, TwoGamesOnOneFolderKeepBothRows)
 {
     LinkData(true, false);
-    WriteFile(folder / "data" / "levels.mv", HundredPointLevels());
+    WriteBytes(folder / "data" / "levels.mv", HundredPointLevels());
     WriteTable(HarbourTable);
 
     Player first;
@@ -945,7 +926,7 @@ TEST_F(EndToEnd, TwoGamesOnOneFolderKeepBothRows)
     pid_t other = Launch(second, false, false, ".second");
     ASSERT_GT(other, 0);
     const bool entered = WaitUntil([&] {
-        Bytes stored = ReadFile(folder / "highscores.MV");
+        Bytes stored = ReadBytes(folder / "highscores.MV");
         Table table = stored.size() == 377 ? TableOf(Decipher(stored)) : Table();
         return std::find(table.begin(), table.end(), Row{Field("Ann"), 100}) != table.end();
     });
@@ -959,8 +940,8 @@ TEST_F(EndToEnd, TwoGamesOnOneFolderKeepBothRows)
     expected.insert(expected.begin() + 5, {Row{Field("Ann"), 100}, Row{Field("Bob"), 100}});
     expected.resize(10);
     EXPECT_EQ(StoredTable(), expected);
-    Bytes index = ReadFile(folder / "replays" / "table.txt");
-    std::istringstream lines(std::string(index.begin(), index.end()));
+    const std::string index = ReadText(folder / "replays" / "table.txt");
+    std::istringstream lines(index);
     std::vector<std::string> files;
     std::vector<uint32_t> scores;
     for (std::string file; lines >> file;) {
@@ -968,7 +949,7 @@ TEST_F(EndToEnd, TwoGamesOnOneFolderKeepBothRows)
         scores.push_back(0);
         lines >> scores.back();
     }
-    ASSERT_EQ(files.size(), 10u) << std::string(index.begin(), index.end());
+    ASSERT_EQ(files.size(), 10u) << index;
     EXPECT_EQ(scores[5], 100u);
     EXPECT_EQ(scores[6], 100u);
     EXPECT_NE(files[5], files[6]) << "each row links its own game";
@@ -1011,8 +992,8 @@ TEST_F(EndToEnd, TheSaveIsTheFirstGamesWhileItRuns)
     ASSERT_GT(holder, 0);
     pid_t other = LaunchToScreenshot(second, "MVSHOT0001.JPG", ".second");
     EXPECT_EQ(SaveFile(), Saved) << "the second game's Escape wrote over the first's save";
-    Bytes log = ReadFile(folder / "debug.log");
-    EXPECT_NE(std::string(log.begin(), log.end()).find("another game holds the saved game"),
+    const std::string log = ReadText(folder / "debug.log");
+    EXPECT_NE(log.find("another game holds the saved game"),
               std::string::npos);
 
     // Each is closed in its paused level, which it saves as Escape would.
@@ -1109,8 +1090,8 @@ protected:
     PlayerFiles Files() const
     {
         const fs::path levels = folder / "data" / "levels.mv";
-        return {ReadFile(folder / "highscores.MV"), SaveFile(),
-                fs::is_regular_file(levels) ? ReadFile(levels) : Bytes()};
+        return {ReadBytes(folder / "highscores.MV"), SaveFile(),
+                fs::is_regular_file(levels) ? ReadBytes(levels) : Bytes()};
     }
 };
 
@@ -1120,7 +1101,7 @@ TEST_P(EndToEndDamagedLevels, AreNamedAndNeverReachTheSaveOrTheTable)
     if (GetParam().kind == DamagedCase::Folder)
         fs::create_directory(folder / "data" / "levels.mv");
     else
-        WriteFile(folder / "data" / "levels.mv", GetParam().bytes());
+        WriteBytes(folder / "data" / "levels.mv", GetParam().bytes());
     WriteTable(HarbourTable);
     WriteSave(Save(4, 2, 5003, 30000));
     const PlayerFiles before = Files();
@@ -1158,7 +1139,7 @@ TEST_P(EndToEndDamagedPack, EndsTheStartBeforeAnythingIsWritten)
 {
     switch (GetParam().kind) {
     case DamagedCase::Folder: fs::create_directory(folder / "data" / "MV.VPF"); break;
-    case DamagedCase::Content: WriteFile(folder / "data" / "MV.VPF", GetParam().bytes()); break;
+    case DamagedCase::Content: WriteBytes(folder / "data" / "MV.VPF", GetParam().bytes()); break;
     // A game folder whose pack is gone: its level file says it is one, so the game does not
     // look for another copy of the data beside the program.
     case DamagedCase::Missing: LinkData(false, true); break;
@@ -1189,7 +1170,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"Empty", DamagedCase::Content, [] { return Bytes(); }, PackSaid},
                       DamagedCase{"Short", DamagedCase::Content,
                                   [] {
-                                      Bytes pack = ReadFile(GameFolder / "data" / "MV.VPF");
+                                      Bytes pack = ReadBytes(GameFolder / "data" / "MV.VPF");
                                       pack.resize(100);
                                       return pack;
                                   },
@@ -1280,7 +1261,7 @@ TEST_F(EndToEnd, AStartRemovesWhatKilledRunsLeft)
     // What the killed run leaves when it had made its folder (an animation from the pack, say).
     const fs::path killedFolder = tmpdir / ("vantrex-" + std::to_string(child) + "-K1lL3d");
     fs::create_directory(killedFolder);
-    WriteFile(killedFolder / "VTXa1b2c3", Noise(100));
+    WriteBytes(killedFolder / "VTXa1b2c3", Noise(100));
     fs::remove(folder / "MVSHOT0000.JPG");
 
     const std::vector<fs::path> stale = {
@@ -1295,18 +1276,18 @@ TEST_F(EndToEnd, AStartRemovesWhatKilledRunsLeft)
         tmpdir / ("vantrex-" + std::to_string(getpid()) + "-L1v3Ok")};
     fs::create_directories(folder / "replays");
     for (const fs::path& path : stale)
-        WriteFile(path, Noise(100));
+        WriteBytes(path, Noise(100));
     for (const fs::path& path : alike) {
         if (path.parent_path() == tmpdir) {
             fs::create_directory(path);
-            WriteFile(path / "sound.wav", Noise(100));
+            WriteBytes(path / "sound.wav", Noise(100));
         } else {
-            WriteFile(path, Noise(100));
+            WriteBytes(path, Noise(100));
         }
     }
     // One being written this moment by a running game: its writer holds the lock.
     const fs::path writing = folder / "data" / "mv.sav.Wr1t3s";
-    WriteFile(writing, Noise(16));
+    WriteBytes(writing, Noise(16));
     int writer = open(writing.c_str(), O_RDWR);
     ASSERT_GE(writer, 0);
     ASSERT_EQ(flock(writer, LOCK_EX), 0);
@@ -1355,8 +1336,7 @@ TEST_F(EndToEnd, AStartToTheFirstFrame)
     const size_t ffmpeg = said.find("file=libav");
     EXPECT_EQ(ffmpeg, std::string::npos) << said.substr(ffmpeg, 160);
 
-    const Bytes bytes = ReadFile(log);
-    const std::string text(bytes.begin(), bytes.end());
+    const std::string text = ReadText(log);
     for (const char* part : {"marivole: milliseconds", "exec to engine entry", "window",
                              "pack reads (", "pictures (", "sounds (59)", "fonts (2)", "the rest",
                              "first frame"})
@@ -1369,7 +1349,7 @@ TEST_F(EndToEnd, AGameNeedsNoTemporaryFolder)
 {
     LinkData();
     const fs::path notAFolder = folder.string() + ".home";      // removed with the fixture
-    WriteFile(notAFolder, Noise(10));
+    WriteBytes(notAFolder, Noise(10));
     extraEnvironment = {"TMPDIR=" + notAFolder.string()};
     Player p;
     p.SkipIntro();
@@ -1398,7 +1378,7 @@ TEST_F(EndToEnd, WithoutTheLevelFileTheOneBrickLayoutIsWritten)
 
     ASSERT_EQ(Run(p), 0) << Output();
     EXPECT_EQ(SaveFile(), FreshSave);
-    Bytes levels = ReadFile(folder / "data" / "levels.mv");
+    Bytes levels = ReadBytes(folder / "data" / "levels.mv");
     ASSERT_EQ(levels.size(), 1224000u);
     int wrong = 0;
     for (int level = 0; level < 100; level++) {
@@ -1431,7 +1411,7 @@ TEST_F(EndToEnd, GarbageHighscoreFileGivesGarbageNamesButNoFault)
         x = x * 1103515245u + 12345u;
         b = uint8_t(x >> 16);
     }
-    WriteFile(folder / "highscores.MV", garbage);
+    WriteBytes(folder / "highscores.MV", garbage);
     Player p;
     p.SkipIntro();
     p.Choose(Highscores);
@@ -1483,14 +1463,6 @@ INSTANTIATE_TEST_SUITE_P(
 // whom the folder's mode stops nothing.
 class EndToEndReadOnly : public EndToEnd, public ::testing::WithParamInterface<bool> {};
 
-std::set<std::string> Listing(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-        names.insert(entry.path().lexically_relative(folder).string());
-    return names;
-}
-
 TEST_P(EndToEndReadOnly, FolderKeepsWhatIsOnDisk)
 {
     // Root writes through any mode bits, so the program runs as "nobody" then.
@@ -1501,7 +1473,7 @@ TEST_P(EndToEndReadOnly, FolderKeepsWhatIsOnDisk)
     LinkData(true, levelFile);
     WriteTable(HarbourTable);
     WriteSave(Save(4, 2, 5000, 25000));
-    const Bytes table = ReadFile(folder / "highscores.MV");
+    const Bytes table = ReadBytes(folder / "highscores.MV");
     const Bytes save = SaveFile();
 
     Player p;
@@ -1520,7 +1492,7 @@ TEST_P(EndToEndReadOnly, FolderKeepsWhatIsOnDisk)
     fs::permissions(folder, fs::perms(0555));
 
     ASSERT_EQ(Run(p, true, asNobody), 0) << Output();
-    EXPECT_EQ(ReadFile(folder / "highscores.MV"), table);
+    EXPECT_EQ(ReadBytes(folder / "highscores.MV"), table);
     EXPECT_EQ(SaveFile(), save);
     EXPECT_EQ(Listing(folder), before);
 }

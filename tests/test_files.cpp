@@ -7,6 +7,7 @@
 #include "engine/platform/codecs.h"
 #include "engine/platform/platform.h"
 #include "engine/vantrex.h"
+#include "shared_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -34,35 +34,19 @@ class Files : public ::testing::Test {
 protected:
     void SetUp() override {
         vx::DestroyFileRegistry();
-        home_ = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "vantrex_files_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = fs::canonical(pattern);
-        fs::current_path(folder_);
+        ASSERT_TRUE(scratch.MakeAndEnter("vantrex_files_"));
+        folder_ = scratch.path;
     }
 
     void TearDown() override {
         vx::DestroyFileRegistry();
         vx::DestroyBufferRegistry();
-        fs::current_path(home_);
-        fs::remove_all(folder_);
+        scratch.Remove();
     }
 
-    fs::path home_;
+    TestFolder scratch;
     fs::path folder_;
 };
-
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string Text(const vx::VString& s)
 {
@@ -71,9 +55,9 @@ std::string Text(const vx::VString& s)
 
 TEST_F(Files, FileTypeTellsFilesFoldersAndMissingPaths)
 {
-    WriteFile("plain.txt", "x");
+    WriteText("plain.txt", "x");
     fs::create_directory("data");
-    WriteFile("data/mv.sav", "");
+    WriteText("data/mv.sav", "");
     EXPECT_EQ(vx::FileType("plain.txt"), 1);
     EXPECT_EQ(vx::FileType("data"), 2);
     EXPECT_EQ(vx::FileType("DATA"), 2);
@@ -140,7 +124,7 @@ TEST_F(Files, FifosAndDevicesAreNotFilesAndNeverBlock)
     EXPECT_TRUE(fs::is_fifo("pipe"));
 
     // A regular file still opens in every mode, and "wb+" still empties it.
-    WriteFile("plain", "abc");
+    WriteText("plain", "abc");
     int read = vx::FileOpenRead("plain");
     EXPECT_EQ(vx::FileSizeOpen(read), 3);
     vx::FileClose(read);
@@ -160,11 +144,11 @@ TEST_F(Files, StaleTemporariesOfAFileAreRemovedAndNothingElse)
         "data/mv.sav",        "data/mv.sav.AbC12",   "data/mv.sav.AbC1234", "data/mv.sav.AbC-12",
         "data/mv.sav.bak",    "data/mv.save.AbC123", "data/xmv.sav.AbC123", "data/mv.sa.AbC123",
         "data/.mv.sav.AbC123", "mv.sav.AbC123"};
-    for (const std::string& name : stale) WriteFile(name, "x");
-    for (const std::string& name : kept) WriteFile(name, "x");
+    for (const std::string& name : stale) WriteText(name, "x");
+    for (const std::string& name : kept) WriteText(name, "x");
     fs::create_directory("data/mv.sav.D1r123");
     fs::create_symlink(folder_ / "data" / "mv.sav", "data/mv.sav.L1nk12");
-    WriteFile("data/mv.sav.L0cked", "x");
+    WriteText("data/mv.sav.L0cked", "x");
     int writer = open("data/mv.sav.L0cked", O_RDWR);
     ASSERT_GE(writer, 0);
     ASSERT_EQ(flock(writer, LOCK_EX), 0);
@@ -182,7 +166,7 @@ TEST_F(Files, StaleTemporariesOfAFileAreRemovedAndNothingElse)
 
     // FileReplace leaves no temporary of its own, and what it wrote is the file.
     EXPECT_EQ(vx::FileReplace("data/mv.sav", "12345678", 8), 1);
-    EXPECT_EQ(ReadFile("data/mv.sav"), "12345678");
+    EXPECT_EQ(ReadText("data/mv.sav"), "12345678");
 }
 
 // A file lock has one holder at a time, whether another program or another lock in this one: it
@@ -255,10 +239,10 @@ TEST_F(Files, TempFolderRemovesTheFoldersOfDeadOwnersOnly)
                                            "Vantrex-" + d + "-AbC123", "vantrex-" + d + "-AbC123x"};
     for (const std::string& name : gone) {
         fs::create_directory("tmp/" + name);
-        WriteFile("tmp/" + name + "/deng.wav", "x");
+        WriteText("tmp/" + name + "/deng.wav", "x");
     }
     for (const std::string& name : kept) fs::create_directory("tmp/" + name);
-    WriteFile("tmp/vantrex-" + d + "-F1le12", "x");
+    WriteText("tmp/vantrex-" + d + "-F1le12", "x");
 
     const char* old = getenv("TMPDIR");
     const std::string oldValue = old ? old : "";
@@ -303,7 +287,7 @@ TEST_F(Files, ReadLineHandlesEveryLineEnd)
         {"no line end", "abc", {{"abc", 4}}},
     };
     for (const LineCase& c : cases) {
-        WriteFile("lines.txt", c.bytes);
+        WriteText("lines.txt", c.bytes);
         int handle = vx::FileOpenRead("lines.txt");
         ASSERT_NE(handle, 0) << c.what;
         for (const Line& line : c.lines) {
@@ -317,7 +301,7 @@ TEST_F(Files, ReadLineHandlesEveryLineEnd)
 
 TEST_F(Files, OverlongLineAndTextAreConsumedWholeAndCut)
 {
-    WriteFile("long.txt", std::string(1500, 'x') + "\r\nnext\n" + std::string(2000, 'y') +
+    WriteText("long.txt", std::string(1500, 'x') + "\r\nnext\n" + std::string(2000, 'y') +
                               std::string(1, '\0') + "z" + std::string(1, '\0'));
     int handle = vx::FileOpenRead("long.txt");
     ASSERT_NE(handle, 0);
@@ -340,7 +324,7 @@ TEST_F(Files, TextsAndLinesRoundTrip)
     vx::FileWriteString(handle, "");
     EXPECT_EQ(vx::FilePos(handle), 13);
     vx::FileClose(handle);
-    EXPECT_EQ(ReadFile("texts.bin"), std::string("hello\0line\r\n\0", 13));
+    EXPECT_EQ(ReadText("texts.bin"), std::string("hello\0line\r\n\0", 13));
 
     handle = vx::FileOpenRead("texts.bin");
     EXPECT_EQ(Text(vx::FileReadString(handle)), "hello");
@@ -364,7 +348,7 @@ TEST_F(Files, TypedValuesAreLittleEndianOnDisk)
     EXPECT_EQ(vx::FilePos(handle), 11);
     vx::FileClose(handle);
 
-    EXPECT_EQ(ReadFile("values.bin"),
+    EXPECT_EQ(ReadText("values.bin"),
               std::string("\xAB\xEF\xBE\xFE\xFF\xFF\xFF\x00\x00\xC0\x3F", 11));
 
     handle = vx::FileOpenRead("values.bin");
@@ -379,7 +363,7 @@ TEST_F(Files, TypedValuesAreLittleEndianOnDisk)
 
 TEST_F(Files, ReadPastTheEndGivesZeroAndCountsOnlyWhatCame)
 {
-    WriteFile("short.bin", "\x01\x02\x03");
+    WriteText("short.bin", "\x01\x02\x03");
     int handle = vx::FileOpenRead("short.bin");
     EXPECT_EQ(vx::FileReadInt(handle), 0);
     EXPECT_EQ(vx::FilePos(handle), 3);
@@ -394,7 +378,7 @@ TEST_F(Files, ReadPastTheEndGivesZeroAndCountsOnlyWhatCame)
 
 TEST_F(Files, UpdateModeMixesReadsAndWritesAtTheRightPlace)
 {
-    WriteFile("update.bin", "abcdef");
+    WriteText("update.bin", "abcdef");
     int handle = vx::FileOpenUpdate("update.bin");
     ASSERT_NE(handle, 0);
     EXPECT_EQ(vx::FileReadByte(handle), 'a');
@@ -404,7 +388,7 @@ TEST_F(Files, UpdateModeMixesReadsAndWritesAtTheRightPlace)
     vx::FileWriteShort(handle, 'Y' | ('Z' << 8));
     EXPECT_EQ(vx::FilePos(handle), 7);
     vx::FileClose(handle);
-    EXPECT_EQ(ReadFile("update.bin"), "aXcdeYZ");
+    EXPECT_EQ(ReadText("update.bin"), "aXcdeYZ");
 }
 
 TEST_F(Files, BadHandlesReadNothingAndWriteNothing)
@@ -429,7 +413,7 @@ TEST_F(Files, BadHandlesReadNothingAndWriteNothing)
 
 TEST_F(Files, RegistryHoldsAtMost256OpenEntries)
 {
-    WriteFile("shared.txt", "x");
+    WriteText("shared.txt", "x");
     std::vector<int> handles;
     for (int i = 0; i < 256; ++i) handles.push_back(vx::FileOpenRead("shared.txt"));
     for (int i = 0; i < 256; ++i) ASSERT_EQ(handles[i], i + 1);
@@ -455,7 +439,7 @@ TEST_F(Files, TemporaryFileKeepsItsNameAfterCloseAndGoesAtDestroy)
     vx::FileWriteInt(named, 42);
     vx::FileClose(named);
     EXPECT_EQ(Text(vx::FileName(named)), temp + "sound.wav");
-    EXPECT_EQ(ReadFile(temp + "sound.wav"), std::string("\x2A\0\0\0", 4));
+    EXPECT_EQ(ReadText(temp + "sound.wav"), std::string("\x2A\0\0\0", 4));
     vx::FileClose(named);  // A second close keeps the record too
     EXPECT_EQ(Text(vx::FileName(named)), temp + "sound.wav");
 
@@ -479,7 +463,7 @@ TEST_F(Files, TemporaryFileKeepsItsNameAfterCloseAndGoesAtDestroy)
 TEST_F(Files, MixedCasePathsFindExistingEntries)
 {
     fs::create_directory("data");
-    WriteFile("data/mv.sav", "save");
+    WriteText("data/mv.sav", "save");
 
     int handle = vx::FileOpenRead("Data\\MV.sav");
     ASSERT_NE(handle, 0);
@@ -498,8 +482,8 @@ TEST_F(Files, MixedCasePathsFindExistingEntries)
 TEST_F(Files, FolderListingIncludesDotEntriesThenEnds)
 {
     fs::create_directory("levels");
-    WriteFile("levels/one.mv", "");
-    WriteFile("levels/two.mv", "");
+    WriteText("levels/one.mv", "");
+    WriteText("levels/two.mv", "");
     fs::create_directory("levels/sub");
 
     EXPECT_EQ(vx::FolderOpen("levels/one.mv"), 0);
@@ -532,7 +516,7 @@ TEST_F(Files, BufferTransfersAreCutToTheBuffer)
     vx::FileWriteBuffer(buffer, handle, 10, 1);
     vx::FileWriteBuffer(buffer, handle, -1, 3);
     vx::FileClose(handle);
-    EXPECT_EQ(ReadFile("buffer.bin"), "efghij");
+    EXPECT_EQ(ReadText("buffer.bin"), "efghij");
 
     int small = vx::BufferCreate(4);
     handle = vx::FileOpenRead("buffer.bin");
@@ -560,16 +544,16 @@ TEST_F(Files, RawMemoryTransfersUseTheOffset)
 
 TEST_F(Files, FileSystemOperations)
 {
-    WriteFile("source.txt", "fresh");
-    WriteFile("target.txt", "old and longer");
+    WriteText("source.txt", "fresh");
+    WriteText("target.txt", "old and longer");
     vx::FileCopy("SOURCE.TXT", "target.txt");
-    EXPECT_EQ(ReadFile("target.txt"), "fresh");
+    EXPECT_EQ(ReadText("target.txt"), "fresh");
     vx::FileCopy("source.txt", "copy.txt");
-    EXPECT_EQ(ReadFile("copy.txt"), "fresh");
+    EXPECT_EQ(ReadText("copy.txt"), "fresh");
     vx::FileCopy("missing.txt", "target.txt");  // A failed copy leaves the destination alone
-    EXPECT_EQ(ReadFile("target.txt"), "fresh");
+    EXPECT_EQ(ReadText("target.txt"), "fresh");
     vx::FileCopy("source.txt", "source.txt");
-    EXPECT_EQ(ReadFile("source.txt"), "fresh");
+    EXPECT_EQ(ReadText("source.txt"), "fresh");
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 3);
 
     vx::FileDelete("Copy.txt");
@@ -700,7 +684,7 @@ int ExecInChild(const char* path)
 TEST_F(Files, ExecFileReplacesTheProcessWithoutAShell)
 {
     fs::create_directory("tools");
-    WriteFile("tools/run.sh", "#!/bin/sh\nexit 7\n");
+    WriteText("tools/run.sh", "#!/bin/sh\nexit 7\n");
     chmod("tools/run.sh", 0755);
     EXPECT_EQ(ExecInChild("Tools\\RUN.SH"), 7);
     EXPECT_EQ(ExecInChild("missing; exit 5"), 99);

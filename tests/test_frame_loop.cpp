@@ -3,6 +3,7 @@
 #include "engine/platform/codecs.h"
 #include "engine/platform/headless_control.h"
 #include "engine/vantrex.h"
+#include "shared_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,20 +21,9 @@ protected:
     {
         if (script.find(" end") == std::string::npos)
             script += "\n100000 end\n";
-        std::string error;
-        ASSERT_TRUE(plat::StartHeadless(script, &error)) << error;
-        vx::FlushKeys();
-        vx::FlushMouse();
-        vx::MouseReleased(1);   // no button held: clears the release latch an earlier test left
-        vx::SetGraphicMode(800, 600, 32, displayMode, vx::NoWindowBoxes);
+        StartHeadlessWindow(script, displayMode);
     }
-    void TearDown() override
-    {
-        vx::ShutdownEngine();
-        vx::DestroyDXWindow();
-        vx::ActiveFlag() = 1;
-        vx::RestoreFlag() = 0;
-    }
+    void TearDown() override { StopHeadlessEngine(); }
     // One frame of a game loop: step, work, flip, then the 1/60 s pacing wait.
     static int PacedFrame(int workMilliseconds)
     {

@@ -18,8 +18,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,18 +39,6 @@ using GameFilesLevels = GameFiles;
 using GameFilesHighscores = GameFiles;
 using GameFilesSave = GameFiles;
 using GameFilesReplace = GameFiles;
-
-void WriteFile(const fs::path& path, const Bytes& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-Bytes ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Bytes that differ from their neighbours and from zero, so a shifted or dropped copy shows.
 Bytes Pattern(size_t n, uint32_t seed)
@@ -155,7 +141,7 @@ TEST_F(GameFilesLevels, MissingFileGetsOneBrickPerLevelAndIsWritten)
                 return;
         }
     }
-    EXPECT_EQ(ReadFile("data/levels.mv"), BricksAsBytes());
+    EXPECT_EQ(ReadBytes("data/levels.mv"), BricksAsBytes());
     EXPECT_EQ(fs::file_size("data/levels.mv"), LevelBytes);
     EXPECT_EQ(LevelFileProblem(), "");
 }
@@ -177,7 +163,7 @@ TEST_F(GameFilesLevels, BrickImageIsLoadedOnceAndSizedToTheCell)
     std::string error;
     ASSERT_TRUE(vx::BuildPack(210, vx::PACK_STORED, {{"brick.png", png}}, &pack, &error)) << error;
     fs::create_directory("data");
-    WriteFile("data/MV.VPF", pack);
+    WriteBytes("data/MV.VPF", pack);
 
     vx::OpenPack("data\\MV.VPF");
     LoadLevels();
@@ -199,13 +185,13 @@ TEST_F(GameFilesLevels, ReadAndWriteBackKeepsEveryByteButTheImages)
 {
     fs::create_directory("data");
     Bytes original = Pattern(LevelBytes, 7);
-    WriteFile("data/levels.mv", original);
+    WriteBytes("data/levels.mv", original);
     game.brickImage = 5;
 
     LoadLevels();
     EXPECT_EQ(BricksAsBytes(), WithImages(original, 5));
     SaveLevels();
-    Bytes written = ReadFile("data/levels.mv");
+    Bytes written = ReadBytes("data/levels.mv");
     EXPECT_EQ(written, WithImages(original, 5));
     EXPECT_NE(written, original);
 }
@@ -229,14 +215,14 @@ TEST_F(GameFilesLevels, OnlyAFileOfExactlyTheLevelsIsRead)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Bytes file = Pattern(c.length, 11);
-        WriteFile("data/levels.mv", file);
+        WriteBytes("data/levels.mv", file);
         std::memset(static_cast<void*>(game.bricks), 0xAB, sizeof game.bricks);
         LoadLevels();
 
         const bool whole = c.length == LevelBytes;
         EXPECT_EQ(BricksAsBytes(), whole ? WithImages(file, game.brickImage) : Bytes(LevelBytes, 0));
         EXPECT_EQ(LevelFileProblem().empty(), whole) << LevelFileProblem();
-        EXPECT_EQ(ReadFile("data/levels.mv"), file);
+        EXPECT_EQ(ReadBytes("data/levels.mv"), file);
     }
 }
 
@@ -253,7 +239,7 @@ TEST_F(GameFilesLevels, FolderInItsPlaceIsDamaged)
 TEST_F(GameFilesLevels, WriteProtectedFileStillLoads)
 {
     fs::create_directory("data");
-    WriteFile("data/levels.mv", Pattern(LevelBytes, 3));
+    WriteBytes("data/levels.mv", Pattern(LevelBytes, 3));
     chmod("data/levels.mv", 0444);
     chmod(".", 0755);
     EXPECT_TRUE(RunUnprivileged([] {
@@ -269,7 +255,7 @@ TEST_F(GameFilesLevels, WriteProtectedFileStillLoads)
 TEST_F(GameFilesHighscores, FirstStartCreatesTheFileWithTenEmptyRows)
 {
     LoadHighscores();
-    Bytes stored = ReadFile("highscores.MV");
+    Bytes stored = ReadBytes("highscores.MV");
     ASSERT_EQ(stored.size(), 377u);
     EXPECT_EQ(Decipher(stored), Bytes(360, 0));
     EXPECT_EQ(TableAsBytes(), Bytes(360, 0));
@@ -289,7 +275,7 @@ TEST_F(GameFilesHighscores, TableGoesThroughTheFileEnciphered)
     }
     WriteHighscores();
 
-    Bytes stored = ReadFile("highscores.MV");
+    Bytes stored = ReadBytes("highscores.MV");
     ASSERT_EQ(stored.size(), 377u);
     EXPECT_EQ(Decipher(stored), plain);
     EXPECT_EQ(std::search(stored.begin(), stored.end(), names[0], names[0] + 6), stored.end())
@@ -332,11 +318,11 @@ TEST_F(GameFilesHighscores, DamagedFilesFillOnlyWhatTheyCover)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteFile("highscores.MV", c.file);
+        WriteBytes("highscores.MV", c.file);
         std::memcpy(game.highscores, before.data(), 360);
         LoadHighscores();
         EXPECT_EQ(TableAsBytes(), c.expected);
-        EXPECT_EQ(ReadFile("highscores.MV"), c.file) << "reading changed the file";
+        EXPECT_EQ(ReadBytes("highscores.MV"), c.file) << "reading changed the file";
     }
 }
 
@@ -399,10 +385,10 @@ TEST_F(GameFilesHighscores, ARowGoesIntoTheTableAsAnotherGameLeftIt)
     const Bytes later = TableOf({{"Later", 5000}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteFile("highscores.MV", Encipher(start));
+        WriteBytes("highscores.MV", Encipher(start));
         LoadHighscores();
         if (c.other)
-            WriteFile("highscores.MV", Encipher(*c.other));
+            WriteBytes("highscores.MV", Encipher(*c.other));
         else
             fs::remove("highscores.MV");
         // Entered where this game's own table gives it a place, as the name entry does.
@@ -413,16 +399,16 @@ TEST_F(GameFilesHighscores, ARowGoesIntoTheTableAsAnotherGameLeftIt)
         game.highscores[at] = HighscoreRow{"Mine", c.score};
 
         EXPECT_EQ(KeepNewHighscore(at, ""), c.row);
-        EXPECT_EQ(Decipher(ReadFile("highscores.MV")), c.expected);
+        EXPECT_EQ(Decipher(ReadBytes("highscores.MV")), c.expected);
         EXPECT_EQ(TableAsBytes(), c.expected);
 
         // A row of another game's, entered after this one's; then this game ends.
         Bytes theirs = c.expected;
         theirs.insert(theirs.begin(), later.begin(), later.begin() + 36);
         theirs.resize(360);
-        WriteFile("highscores.MV", Encipher(theirs));
+        WriteBytes("highscores.MV", Encipher(theirs));
         WriteHighscores();
-        EXPECT_EQ(Decipher(ReadFile("highscores.MV")), theirs);
+        EXPECT_EQ(Decipher(ReadBytes("highscores.MV")), theirs);
     }
 }
 
@@ -455,7 +441,7 @@ TEST_F(GameFilesSave, FourLittleEndianValuesWithTheScoreRoundedDown)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         WriteSave(c.level, c.lives, c.score, c.nextLife);
-        EXPECT_EQ(ReadFile("data/mv.sav"), c.expected);
+        EXPECT_EQ(ReadBytes("data/mv.sav"), c.expected);
     }
     EXPECT_FALSE(fs::exists("Data")) << "the save belongs in the existing data folder";
 }
@@ -523,7 +509,7 @@ TEST_F(GameFilesSave, UnusableSaveContinuesAFreshGame)
         SCOPED_TRACE(c.name);
         fs::remove("data/mv.sav");
         if (c.exists)
-            WriteFile("data/mv.sav", c.file);
+            WriteBytes("data/mv.sav", c.file);
         game.savedLevel = 7;
         game.savedLives = 0;
         game.savedScore = 123;
@@ -542,7 +528,7 @@ TEST_F(GameFilesSave, LongerFileReadsItsFirstSixteenBytes)
 {
     fs::create_directory("data");
     Bytes file = Little({99, 1, 5, 75000, 42, 42});
-    WriteFile("data/mv.sav", file);
+    WriteBytes("data/mv.sav", file);
     ReadSave();
     EXPECT_EQ(game.savedLevel, 99);
     EXPECT_EQ(game.savedLives, 1);
@@ -555,7 +541,7 @@ TEST_F(GameFilesSave, FirstSaveMakesThePrivateDataFolder)
 {
     WriteSave(4, 2, 1000, 25000);
     EXPECT_EQ(fs::status("data").permissions() & fs::perms::all, fs::perms::owner_all);
-    EXPECT_EQ(ReadFile("data/mv.sav"), Little({4, 2, 1000, 25000}));
+    EXPECT_EQ(ReadBytes("data/mv.sav"), Little({4, 2, 1000, 25000}));
     ReadSave();
     EXPECT_EQ(game.savedLevel, 4);
     EXPECT_EQ(game.savedLives, 2);
@@ -601,10 +587,10 @@ TEST_F(GameFilesReplace, WritersReplaceTheFileInOneStep)
     const Bytes old = {'o', 'l', 'd'};
     for (const Writer& w : writers) {
         SCOPED_TRACE(w.name);
-        WriteFile(w.path, old);
+        WriteBytes(w.path, old);
         fs::create_hard_link(w.path, "old");
         w.write();
-        EXPECT_EQ(ReadFile("old"), old);
+        EXPECT_EQ(ReadBytes("old"), old);
         EXPECT_EQ(fs::file_size(w.path), w.size);
         EXPECT_EQ(Strays(), std::vector<std::string>());
         fs::remove("old");
@@ -618,11 +604,11 @@ TEST_F(GameFilesReplace, WriteProtectedFolderKeepsTheOldFile)
     const Bytes old = {'o', 'l', 'd'};
     for (const Writer& w : writers) {
         SCOPED_TRACE(w.name);
-        WriteFile(w.path, old);
+        WriteBytes(w.path, old);
         chmod(w.folder, 0555);
         EXPECT_TRUE(RunUnprivileged(w.write));
         chmod(w.folder, 0755);
-        EXPECT_EQ(ReadFile(w.path), old);
+        EXPECT_EQ(ReadBytes(w.path), old);
         EXPECT_EQ(Strays(), std::vector<std::string>());
     }
 }

@@ -5,14 +5,13 @@
 #include "engine/internal.h"
 #include "engine/platform/codecs.h"
 #include "engine/vantrex.h"
+#include "shared_fixture.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -71,48 +70,19 @@ Bytes Gunzipped(const Bytes& stream)
     return out;
 }
 
-void WriteFile(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-Bytes ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::set<std::string> Names(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 // Each test works in a fresh current folder of its own.
 class Gzip : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        home_ = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "vantrex_gzip_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = fs::canonical(pattern);
-        fs::current_path(folder_);
+        ASSERT_TRUE(scratch.MakeAndEnter("vantrex_gzip_"));
+        folder_ = scratch.path;
         temp_ = vx::SpecialFolder("tempdir").c_str();
         ASSERT_FALSE(temp_.empty());
     }
-    void TearDown() override
-    {
-        fs::current_path(home_);
-        fs::remove_all(folder_);
-    }
+    std::set<std::string> Here() const { return NamesIn(folder_); }
 
-    std::set<std::string> Here() const { return Names(folder_); }
-
-    fs::path home_;
+    TestFolder scratch;
     fs::path folder_;
     std::string temp_;   // the engine's private temporary folder, ending in '/'
 };
@@ -120,10 +90,10 @@ protected:
 TEST_F(Gzip, GzipFileLeavesOnlyTheGzipFile)
 {
     Bytes plain = Pattern(100000);
-    WriteFile("level.bin", plain);
+    WriteBytes("level.bin", plain);
     EXPECT_EQ(vx::GzipFile("level.bin", "wb9"), 1);
     EXPECT_EQ(Here(), std::set<std::string>{"level.bin.gz"});
-    EXPECT_EQ(Gunzipped(ReadFile("level.bin.gz")), plain);
+    EXPECT_EQ(Gunzipped(ReadBytes("level.bin.gz")), plain);
 
     // Nothing to read: no result and no gzip file made.
     EXPECT_EQ(vx::GzipFile("missing.bin", "wb9"), 0);
@@ -147,10 +117,10 @@ TEST_F(Gzip, GunzipFileNamingRules)
     Bytes plain = Pattern(5000);
     for (const Case& c : cases) {
         for (const std::string& name : Here()) fs::remove(folder_ / name);
-        WriteFile(c.packed, GzipStream(plain));
+        WriteBytes(c.packed, GzipStream(plain));
         EXPECT_EQ(vx::GunzipFile(c.given), 1) << c.given;
         EXPECT_EQ(Here(), std::set<std::string>{c.written}) << c.given;
-        EXPECT_EQ(ReadFile(c.written), plain) << c.given;
+        EXPECT_EQ(ReadBytes(c.written), plain) << c.given;
     }
 }
 
@@ -158,7 +128,7 @@ TEST_F(Gzip, GunzipFileKeepsADamagedGzipFileAndWritesNothing)
 {
     Bytes stream = GzipStream(Pattern(5000));
     stream.resize(stream.size() / 2);
-    WriteFile("save.gz", stream);
+    WriteBytes("save.gz", stream);
     EXPECT_EQ(vx::GunzipFile("save.gz"), 0);
     EXPECT_EQ(Here(), std::set<std::string>{"save.gz"});
     EXPECT_EQ(vx::GunzipFile("absent"), 0);
@@ -167,7 +137,7 @@ TEST_F(Gzip, GunzipFileKeepsADamagedGzipFileAndWritesNothing)
 
 TEST_F(Gzip, MemoryRoundTripsThroughTemporaryFilesThatDoNotOutliveTheCall)
 {
-    std::set<std::string> before = Names(temp_);
+    std::set<std::string> before = NamesIn(temp_);
     for (size_t n : {0, 1, 100000}) {
         Bytes plain = Pattern(n);
         int packedLength = -1;
@@ -179,14 +149,14 @@ TEST_F(Gzip, MemoryRoundTripsThroughTemporaryFilesThatDoNotOutliveTheCall)
         EXPECT_EQ(stream[0], 0x1f);
         EXPECT_EQ(stream[1], 0x8b);
         EXPECT_EQ(Gunzipped(stream), plain) << n;
-        EXPECT_EQ(Names(temp_), before) << n;
+        EXPECT_EQ(NamesIn(temp_), before) << n;
 
         int length = -1;
         uint8_t* block = vx::GunzipMemory(stream.data(), int(stream.size()), &length);
         ASSERT_NE(block, nullptr) << n;
         EXPECT_EQ(Bytes(block, block + length), plain) << n;
         free(block);
-        EXPECT_EQ(Names(temp_), before) << n;
+        EXPECT_EQ(NamesIn(temp_), before) << n;
     }
 
     // A stream made elsewhere (zlib's deflate) of a 100000-byte file.
@@ -198,7 +168,7 @@ TEST_F(Gzip, MemoryRoundTripsThroughTemporaryFilesThatDoNotOutliveTheCall)
     EXPECT_EQ(length, 100000);
     EXPECT_EQ(Bytes(block, block + length), plain);
     free(block);
-    EXPECT_EQ(Names(temp_), before);
+    EXPECT_EQ(NamesIn(temp_), before);
 }
 
 TEST_F(Gzip, DamagedTruncatedAndForeignStreamsGiveNoBlockAndLeaveNoFile)
@@ -225,14 +195,14 @@ TEST_F(Gzip, DamagedTruncatedAndForeignStreamsGiveNoBlockAndLeaveNoFile)
     badSize[good.size() - 4] ^= 1;
     cases.push_back({"wrong length", badSize});
 
-    std::set<std::string> before = Names(temp_);
+    std::set<std::string> before = NamesIn(temp_);
     for (const Case& c : cases) {
         int length = -1;
         uint8_t* block = vx::GunzipMemory(c.stream.data(), int(c.stream.size()), &length);
         EXPECT_EQ(block, nullptr) << c.what;
         EXPECT_EQ(length, 0) << c.what;
         free(block);
-        EXPECT_EQ(Names(temp_), before) << c.what;
+        EXPECT_EQ(NamesIn(temp_), before) << c.what;
     }
 }
 
@@ -270,9 +240,9 @@ TEST_F(Gzip, MemoryUnpacksWhatTheFileReaderUnpacks)
         {"text and then a member", join({text, first})},
     };
     for (const Case& c : cases) {
-        WriteFile("block.gz", c.stream);
+        WriteBytes("block.gz", c.stream);
         const bool fromFile = vx::GunzipFile("block.gz") == 1;
-        const Bytes fileBytes = fromFile ? ReadFile("block") : Bytes();
+        const Bytes fileBytes = fromFile ? ReadBytes("block") : Bytes();
         fs::remove("block");
         fs::remove("block.gz");
 
@@ -286,11 +256,11 @@ TEST_F(Gzip, MemoryUnpacksWhatTheFileReaderUnpacks)
 
 TEST_F(Gzip, OutputBeyondTheCapIsRefusedAndRemoved)
 {
-    WriteFile("big.gz", GzipStream(Bytes(100000, 0)));
+    WriteBytes("big.gz", GzipStream(Bytes(100000, 0)));
     EXPECT_FALSE(plat::GunzipCopy("big.gz", "big", 99999));
     EXPECT_EQ(Here(), std::set<std::string>{"big.gz"});
     EXPECT_TRUE(plat::GunzipCopy("big.gz", "big", 100000));
-    EXPECT_EQ(ReadFile("big"), Bytes(100000, 0));
+    EXPECT_EQ(ReadBytes("big"), Bytes(100000, 0));
 }
 
 }  // namespace

@@ -3,9 +3,6 @@
 #include "tests/game_fixture.h"
 #include "game/hud_area.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <climits>
 #include <vector>
 
@@ -144,16 +141,14 @@ TEST_F(Hud, DrawsOnlyInsideItsArea)
 // The level checker keeps its own copy of the boxes: it must be this one.
 TEST(HudArea, TheLevelCheckerUsesTheSameBoxes)
 {
-    std::ifstream in(MARIVOLE_SOURCE_DIR "/tools/levels/levels_check.py");
-    std::stringstream text;
-    text << in.rdbuf();
+    const std::string text = ReadText(MARIVOLE_SOURCE_DIR "/tools/levels/levels_check.py");
     std::string boxes;
     for (const HudBox& b : HudArea) {
         if (!boxes.empty()) boxes += ", ";
         boxes += "(" + std::to_string(b.left) + ", " + std::to_string(b.top) + ", " +
                  std::to_string(b.right) + ", " + std::to_string(b.bottom) + ")";
     }
-    EXPECT_NE(text.str().find("HUD_AREA = (" + boxes + ")"), std::string::npos) << boxes;
+    EXPECT_NE(text.find("HUD_AREA = (" + boxes + ")"), std::string::npos) << boxes;
 }
 
 TEST_F(Hud, ShowsLevelFromOneScoreAndComboFromFour)

@@ -1,12 +1,11 @@
 // vxtool levels: building the level file from text, dumping it back, and the errors for bad text.
 #include "tools/vxtool/commands.h"
+#include "shared_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 int LevelsCommand(const Arguments& args);
 
@@ -15,18 +14,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string EmptyRow(17, '.');
-
-std::vector<uint8_t> ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
-}
-
-void WriteText(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 int32_t Int(const std::vector<uint8_t>& bytes, size_t at)
 {
@@ -48,10 +35,8 @@ class LevelsTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("vxtool_levels_" + std::to_string(::getpid()) + "_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        ASSERT_TRUE(scratch.Make("vxtool_levels_"));
+        dir = scratch.path;
         fs::create_directories(dir / "in");
         // Level n holds a varied pattern so that every level differs and every legend
         // character appears somewhere.
@@ -68,7 +53,6 @@ protected:
             WriteText(dir / "in" / name, text);
         }
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     // Runs the command and returns its exit code; its error output lands in *errors.
     int Run(const Arguments& args, std::string* errors)
@@ -79,6 +63,7 @@ protected:
         return code;
     }
 
+    TestFolder scratch;
     fs::path dir;
 };
 
@@ -143,16 +128,14 @@ TEST_F(LevelsTest, DumpRefusesCellsTheLegendCannotWrite)
         std::vector<uint8_t> bad = good;
         for (int i = 0; i < 4; ++i)
             bad[c.offset + i] = uint8_t(c.value >> (8 * i));
-        std::ofstream(dir / "bad.mv", std::ios::binary)
-            .write(reinterpret_cast<const char*>(bad.data()), std::streamsize(bad.size()));
+        ASSERT_TRUE(WriteBytes(dir / "bad.mv", bad));
         EXPECT_EQ(Run({"dump", (dir / "bad.mv").string(), (dir / "bad").string()}, &errors), 1)
             << c.what;
         EXPECT_NE(errors.find("level 5, row 2, column 4"), std::string::npos) << c.what << ": " << errors;
     }
     // A short file is not a level file.
     good.resize(1000);
-    std::ofstream(dir / "short.mv", std::ios::binary)
-        .write(reinterpret_cast<const char*>(good.data()), std::streamsize(good.size()));
+    ASSERT_TRUE(WriteBytes(dir / "short.mv", good));
     EXPECT_EQ(Run({"dump", (dir / "short.mv").string(), (dir / "bad").string()}, &errors), 1);
 }
 

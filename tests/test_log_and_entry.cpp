@@ -1,5 +1,6 @@
 // The debug log, fatal errors and the shared process entry.
 #include "engine/vantrex.h"
+#include "shared_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +8,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -16,30 +15,13 @@ namespace {
 // Each test runs in a fresh folder of its own and leaves the engine shut down.
 class LogAndEntry : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/vxlogtest-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-        ASSERT_EQ(chdir(folder.c_str()), 0);
-    }
+    void SetUp() override { ASSERT_TRUE(scratch.MakeAndEnter("vxlogtest-")); }
     void TearDown() override
     {
         vx::ShutdownEngine();
-        ASSERT_EQ(chdir(previous), 0);
-        std::string command = "rm -rf '" + folder + "'";
-        ASSERT_EQ(system(command.c_str()), 0);
+        scratch.Remove();
     }
-    static std::string ReadAll(const char* path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    std::string folder;
-    char previous[4096];
+    TestFolder scratch;
 };
 
 TEST_F(LogAndEntry, LogKeepsLinesVerbatimAndOnDiskAtOnce)
@@ -48,7 +30,7 @@ TEST_F(LogAndEntry, LogKeepsLinesVerbatimAndOnDiskAtOnce)
     vx::DebugLog("");
     vx::DebugLog("second");
     // No shutdown yet: every line is flushed as it is written.
-    EXPECT_EQ(ReadAll("debug.log"), "loaded 100% of %s %d\n\nsecond\n");
+    EXPECT_EQ(ReadText("debug.log"), "loaded 100% of %s %d\n\nsecond\n");
 }
 
 TEST_F(LogAndEntry, EachRunStartsANewLog)
@@ -56,7 +38,7 @@ TEST_F(LogAndEntry, EachRunStartsANewLog)
     vx::DebugLog("first run");
     vx::ShutdownEngine();
     vx::DebugLog("second run");
-    EXPECT_EQ(ReadAll("debug.log"), "second run\n");
+    EXPECT_EQ(ReadText("debug.log"), "second run\n");
 }
 
 TEST_F(LogAndEntry, RuntimeErrorShowsTheMessageAndExitsWithOne)
@@ -79,7 +61,7 @@ TEST_F(LogAndEntry, RuntimeErrorShutsTheEngineDownFirst)
     // The dying process deleted the temporary file with its private folder and closed the log.
     struct stat st;
     EXPECT_NE(stat(tempFolder.c_str(), &st), 0) << "temporary folder outlived the error";
-    EXPECT_EQ(ReadAll("debug.log"), "before the error\n");
+    EXPECT_EQ(ReadText("debug.log"), "before the error\n");
 }
 
 std::string seenCommandLine;

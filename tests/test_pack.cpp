@@ -148,18 +148,15 @@ protected:
     void SetUp() override
     {
         Graphics::SetUp();
-        char pattern[] = "/tmp/vxpack-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = std::string(pattern) + "/";
+        ASSERT_TRUE(scratch.Make("vxpack-"));
+        folder = scratch.path.string() + "/";
     }
     void TearDown() override
     {
         vx::ClosePack();
         EXPECT_EQ(FolderEntries(plat::TempFolder()), std::vector<std::string>())
             << "a loader left a file in the temporary folder";
-        for (const std::string& name : FolderEntries(folder))
-            unlink((folder + name).c_str());
-        rmdir(folder.c_str());
+        scratch.Remove();
         Graphics::TearDown();
     }
 
@@ -168,13 +165,7 @@ protected:
         std::string path = folder + name;
         // A new file rather than a truncated one: ext4 flushes a truncated file's blocks on close.
         unlink(path.c_str());
-        FILE* file = fopen(path.c_str(), "wb");
-        EXPECT_NE(file, nullptr);
-        if (file) {
-            if (!bytes.empty())
-                fwrite(bytes.data(), 1, bytes.size(), file);
-            fclose(file);
-        }
+        EXPECT_TRUE(WriteBytes(path, bytes)) << path;
         return path;
     }
 
@@ -186,7 +177,8 @@ protected:
         return pack;
     }
 
-    std::string folder;
+    TestFolder scratch;
+    std::string folder;   // the scratch folder, ending in '/'
 };
 
 //------------------------------------------------------------------------------------------------

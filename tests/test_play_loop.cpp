@@ -3,9 +3,6 @@
 // the last ball sinks, the pause screen, and closing the window during play.
 #include "tests/game_fixture.h"
 
-#include <fstream>
-#include <iterator>
-
 using namespace vx;
 
 namespace {
@@ -139,8 +136,7 @@ TEST_P(PlayLoopSave, EscapeSavesTheLevelAsPlayedAndTheScoreLessAThousand)
     EXPECT_EQ(game.shownScore, c.score);
     EXPECT_EQ(game.nextLifeScore, c.nextLife);
 
-    std::ifstream file("data/mv.sav", std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes = ReadBytes("data/mv.sav");
     ASSERT_EQ(bytes.size(), 16u);
     auto value = [&](int i) {
         return uint32_t(bytes[4 * i]) | uint32_t(bytes[4 * i + 1]) << 8 | uint32_t(bytes[4 * i + 2]) << 16 |
@@ -389,9 +385,8 @@ TEST_P(PlayLoopClose, SavesTheGameAsEscapeDoes)
     EXPECT_TRUE(game.savedOnQuit);
     EXPECT_TRUE(CloseRequested());
 
-    std::ifstream file("data/mv.sav", std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const std::vector<unsigned char> expected = {uint8_t(c.savedLevel), 0, 0, 0, 2, 0, 0, 0,
+    const std::vector<uint8_t> bytes = ReadBytes("data/mv.sav");
+    const std::vector<uint8_t> expected = {uint8_t(c.savedLevel), 0, 0, 0, 2, 0, 0, 0,
                                                  0xA0, 0x0F, 0, 0, 0x50, 0xC3, 0, 0};
     EXPECT_EQ(bytes, expected) << "level " << c.savedLevel << ", 2 lives, 4000, 50000";
 }

@@ -4,6 +4,7 @@
 #include "engine/vantrex.h"
 #include "game/data_file_key.h"
 #include "tests/child_process.h"
+#include "tests/shared_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path GameFolder = MARIVOLE_GAME_DIR;
 using Bytes = std::vector<uint8_t>;
 
 // A new game, served, steered, a screenshot (F11), Escape (which saves), then Quit.
@@ -39,18 +38,6 @@ const std::string QuitAtOnce =
     "8 pointer 400 492\n9 button 0 down\n10 button 0 up\n";
 
 const char* const NotKept = "are not kept";
-
-Bytes ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& path, const Bytes& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                std::streamsize(bytes.size()));
-}
 
 // A highscore file as the game writes it, of a table of made-up bytes.
 Bytes HighscoreFile(uint8_t seed)
@@ -74,14 +61,6 @@ Bytes TableOf(const Bytes& file)
     return table;
 }
 
-std::set<std::string> Listing(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-        names.insert(entry.path().lexically_relative(folder).string());
-    return names;
-}
-
 size_t Count(const std::string& text, const std::string& part)
 {
     size_t n = 0;
@@ -97,25 +76,15 @@ struct Result {
 
 class PlayerFiles : public ::testing::Test {
 protected:
+    TestFolder scratchFolder;
     fs::path scratch, game;
 
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "marivole_player_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        scratch = pattern;
+        ASSERT_TRUE(scratchFolder.Make("marivole_player_"));
+        scratch = scratchFolder.path;
         game = scratch / "game";
-        fs::create_directories(game / "data");
-        for (const char* name : {"MV.VPF", "levels.mv", "demo.mvr"})
-            fs::create_symlink(GameFolder / "data" / name, game / "data" / name);
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(scratch, ignored))
-            if (entry.is_directory(ignored) && !entry.is_symlink(ignored))
-                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(scratch, ignored);
+        LinkGameData(game / "data", {"MV.VPF", "levels.mv", "demo.mvr"});
     }
 
     // "@" in an environment entry stands for the scratch folder. The game starts in game/, with
@@ -138,7 +107,7 @@ protected:
         }
         fs::path scriptPath = scratch / "script.txt", outPath = scratch / "output.txt";
         if (!script.empty()) {
-            std::ofstream(scriptPath) << script;
+            WriteText(scriptPath, script);
             environment.push_back("VANTREX_HEADLESS=" + scriptPath.string());
         }
         args.insert(args.begin(), (GameFolder / "marivole").string());
@@ -148,8 +117,7 @@ protected:
         int code = WaitForChild(child, HungAfter);
         if (code < 0)
             return {-1, ""};
-        Bytes said = ReadBytes(outPath);
-        return {code, std::string(said.begin(), said.end())};
+        return {code, ReadText(outPath)};
     }
 
     // Whether user "nobody" can reach the scratch folder and run the build's program.
@@ -207,11 +175,10 @@ TEST_F(PlayerFiles, WindowOptionLeavesTheSettingsAlone)
 {
     fs::create_directories(scratch / "config" / "marivole");
     const std::string settings = "[marivole]\nfull_screen = yes\n";
-    std::ofstream(scratch / "config" / "marivole" / "settings.ini") << settings;
+    WriteText(scratch / "config" / "marivole" / "settings.ini", settings);
     Result r = Run({"--window"}, {"HOME=@/home"}, QuitAtOnce);
     ASSERT_EQ(r.code, 0) << r.output;
-    Bytes after = ReadBytes(scratch / "config" / "marivole" / "settings.ini");
-    EXPECT_EQ(std::string(after.begin(), after.end()), settings);
+    EXPECT_EQ(ReadText(scratch / "config" / "marivole" / "settings.ini"), settings);
 }
 
 //------------------------------------------------------------------------------------------------
@@ -268,8 +235,8 @@ TEST_F(PlayerFiles, OldHighscoresAreCopiedOnce)
     const fs::path kept = scratch / "xdg" / "marivole" / "highscores.MV";
     EXPECT_EQ(TableOf(ReadBytes(kept)), TableOf(old));
     EXPECT_EQ(ReadBytes(game / "highscores.MV"), old) << "the old file is left as it was";
-    Bytes log = ReadBytes(scratch / "xdg" / "marivole" / "debug.log");
-    EXPECT_NE(std::string(log.begin(), log.end()).find("highscores copied from"), std::string::npos)
+    const std::string log = ReadText(scratch / "xdg" / "marivole" / "debug.log");
+    EXPECT_NE(log.find("highscores copied from"), std::string::npos)
         << "the log is in the player folder too";
 
     WriteBytes(game / "highscores.MV", HighscoreFile(2));
@@ -308,7 +275,7 @@ TEST_F(PlayerFiles, ReadOnlyFolderKeepsWhatIsThere)
 // gone with everything in it at the end.
 TEST_F(PlayerFiles, FolderThatCannotBeMadeStillPlays)
 {
-    std::ofstream(scratch / "file") << "in the way";
+    WriteText(scratch / "file", "in the way");
     fs::create_directory(scratch / "tmp");
     const std::set<std::string> beside = Listing(game);
     Result r = Run({}, {"MARIVOLE_HOME=@/file/marivole", "TMPDIR=@/tmp"}, ShortGame);

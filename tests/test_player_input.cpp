@@ -1,5 +1,5 @@
 // Input as a player gives it: taps shorter than a frame, the mouse's sensitivity, gamepads turned
-// into keys and mouse, the focus going elsewhere, and the player's settings file.
+// into keys and mouse, the focus going elsewhere, and the window mode kept in the settings.
 #include "engine/internal.h"
 #include "engine/platform/audio.h"
 #include "engine/platform/headless_control.h"
@@ -9,29 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
-
-// Every test of this program sees a scratch settings folder, never the player's own: the game
-// reads its settings at start, and a player's sensitivity would change what the runs see.
-const std::string scratchConfig = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "marivole_config_XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        abort();
-    setenv("XDG_CONFIG_HOME", pattern.c_str(), 1);
-    atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(getenv("XDG_CONFIG_HOME"), ignored);
-    });
-    return pattern;
-}();
 
 //------------------------------------------------------------------------------------------------
 // Engine input through the headless backend
@@ -43,21 +24,13 @@ protected:
     void Start(std::string script)
     {
         script += "\n100000 end\n";
-        std::string error;
-        ASSERT_TRUE(plat::StartHeadless(script, &error)) << error;
-        vx::FlushKeys();
-        vx::FlushMouse();
-        vx::MouseReleased(1);   // no button held: clears the release latch an earlier test left
-        vx::SetGraphicMode(800, 600, 32, vx::FullScreenMode, vx::NoWindowBoxes);
+        ASSERT_NO_FATAL_FAILURE(StartHeadlessWindow(script));
         vx::FocusLost();
     }
     void TearDown() override
     {
         vx::SetMouseSensitivity(1.0f);
-        vx::ShutdownEngine();
-        vx::DestroyDXWindow();
-        vx::ActiveFlag() = 1;
-        vx::RestoreFlag() = 0;
+        StopHeadlessEngine();
     }
     // What a query answers at each of `frames` frame steps, as a string of digits.
     std::string Each(int frames, int (*query)())
@@ -330,166 +303,10 @@ TEST_F(PlayerGame, MouseHeldOnlyInPlayAndAltEnterKeptInTheSettings)
         EXPECT_EQ(windowSwitches[i].fullScreen, i % 2 == 0 ? !startedFull : startedFull);
         EXPECT_EQ(windowSwitches[i].mouseHeld, held[i]);
     }
-    std::ifstream file(SettingsFilePath());
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string text = ReadText(SettingsFilePath());
     EXPECT_NE(text.find(startedFull ? "full_screen = no" : "full_screen = yes"), std::string::npos)
         << text;
     playerSettings = PlayerSettings();
-}
-
-//------------------------------------------------------------------------------------------------
-// The settings file
-//------------------------------------------------------------------------------------------------
-
-TEST(PlayerSettingsFile, ParsesEveryKeyAndSkipsWhatItCannotUse)
-{
-    struct Case {
-        const char* name;
-        const char* text;
-        PlayerSettings expected;
-        int warnings;
-    } cases[] = {
-        {"empty", "", {}, 0},
-        {"every key", "[marivole]\nmouse_sensitivity = 1.5\neffects_volume=40\n"
-                      "ambience_volume = 0\nmute = yes\nfull_screen = no\nvsync = off\n",
-         {1.5f, 40, 0, true, false, false}, 0},
-        {"comments, blanks, case and CR LF", "# mine\r\n\r\n  MUTE = True ; why not\r\n",
-         {1.0f, 100, 100, true, true, true}, 0},
-        {"out of range", "mouse_sensitivity = 0\neffects_volume = 101\nambience_volume = -1\n",
-         {}, 3},
-        {"not numbers", "mouse_sensitivity = fast\neffects_volume = 50%\nvsync = maybe\n"
-                        "ambience_volume = nan\n", {}, 4},
-        {"damaged lines", "mute\n\x01\xff=\nvolume = 3\neffects_volume = 30\n",
-         {1.0f, 30, 100, false, true, true}, 3},
-        {"the last of a key wins", "effects_volume = 10\neffects_volume = 20\n",
-         {1.0f, 20, 100, false, true, true}, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<std::string> warnings;
-        PlayerSettings s = ParseSettings(c.text, &warnings);
-        EXPECT_EQ(s.mouseSensitivity, c.expected.mouseSensitivity);
-        EXPECT_EQ(s.effectsVolume, c.expected.effectsVolume);
-        EXPECT_EQ(s.ambienceVolume, c.expected.ambienceVolume);
-        EXPECT_EQ(s.mute, c.expected.mute);
-        EXPECT_EQ(s.fullScreen, c.expected.fullScreen);
-        EXPECT_EQ(s.vsync, c.expected.vsync);
-        EXPECT_EQ(int(warnings.size()), c.warnings) << testing::PrintToString(warnings);
-    }
-    PlayerSettings odd = {0.3f, 7, 93, true, false, true};
-    std::vector<std::string> warnings;
-    PlayerSettings back = ParseSettings(FormatSettings(odd), &warnings);
-    EXPECT_TRUE(warnings.empty());
-    EXPECT_EQ(back.mouseSensitivity, 0.3f);
-    EXPECT_EQ(back.effectsVolume, 7);
-    EXPECT_EQ(back.ambienceVolume, 93);
-    EXPECT_TRUE(back.mute);
-    EXPECT_FALSE(back.fullScreen);
-}
-
-TEST(PlayerSettingsFile, WrittenWholeIntoAPrivateFolderAndReadBack)
-{
-    namespace fs = std::filesystem;
-    const fs::path config = fs::path(scratchConfig) / "nested";
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    EXPECT_EQ(SettingsFilePath(), (config / "marivole" / "settings.ini").string());
-
-    LoadPlayerSettings();   // no file: the defaults, and nothing written
-    EXPECT_EQ(playerSettings.effectsVolume, 100);
-    EXPECT_FALSE(fs::exists(config));
-
-    playerSettings.effectsVolume = 35;
-    playerSettings.mouseSensitivity = 2.0f;
-    ASSERT_TRUE(SavePlayerSettings());
-    struct stat info;
-    ASSERT_EQ(stat((config / "marivole").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
-    playerSettings = PlayerSettings();
-    LoadPlayerSettings();
-    EXPECT_EQ(playerSettings.effectsVolume, 35);
-    EXPECT_EQ(playerSettings.mouseSensitivity, 2.0f);
-
-    // A damaged file, and one too large to be a settings file, leave the defaults.
-    std::ofstream(config / "marivole" / "settings.ini") << "effects_volume = \x80\x81\n";
-    LoadPlayerSettings();
-    EXPECT_EQ(playerSettings.effectsVolume, 100);
-    std::ofstream(config / "marivole" / "settings.ini") << std::string(100000, 'x');
-    LoadPlayerSettings();
-    EXPECT_EQ(playerSettings.effectsVolume, 100);
-
-    vx::SetMouseSensitivity(1.0f);
-    playerSettings = PlayerSettings();
-    setenv("XDG_CONFIG_HOME", scratchConfig.c_str(), 1);
-}
-
-// Two copies of the game on one desktop: what one writes is not undone when the other writes its
-// own change. Each copy writes what it changed over the file as it finds it, the rest (the other
-// copy's changes, a hand edit) kept.
-TEST(PlayerSettingsFile, AChangeIsWrittenOverWhatAnotherCopyWrote)
-{
-    namespace fs = std::filesystem;
-    const fs::path config = fs::path(scratchConfig) / "two";
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    fs::create_directories(config / "marivole");
-    std::ofstream(config / "marivole" / "settings.ini") << "effects_volume = 80\nvsync = no\n";
-    LoadPlayerSettings();
-
-    PlayerSettings other = playerSettings;
-    other.mute = true;
-    other.ambienceVolume = 20;
-    other.mouseSensitivity = 3.0f;
-    std::ofstream(config / "marivole" / "settings.ini") << FormatSettings(other);
-    KeepWindowMode(false);
-    playerSettings.effectsVolume = 50;
-    ASSERT_TRUE(SavePlayerSettings());
-
-    std::ifstream file(SettingsFilePath());
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    PlayerSettings kept = ParseSettings(text, nullptr);
-    EXPECT_FALSE(kept.fullScreen);
-    EXPECT_EQ(kept.effectsVolume, 50);
-    EXPECT_TRUE(kept.mute) << text;
-    EXPECT_EQ(kept.ambienceVolume, 20);
-    EXPECT_EQ(kept.mouseSensitivity, 3.0f);
-    EXPECT_FALSE(kept.vsync);
-
-    vx::SetMouseSensitivity(1.0f);
-    vx::SetVsync(1);
-    playerSettings = PlayerSettings();
-    setenv("XDG_CONFIG_HOME", scratchConfig.c_str(), 1);
-}
-
-//------------------------------------------------------------------------------------------------
-// Volume groups
-//------------------------------------------------------------------------------------------------
-
-TEST(VolumeGroups, AGroupsLevelScalesOnlyItsOwnBuffers)
-{
-    std::string error;
-    ASSERT_TRUE(plat::StartHeadless("100000 end\n", &error)) << error;
-    ASSERT_TRUE(plat::OpenAudioDevice());
-    std::vector<int16_t> pcm(44100, 10000);
-    const plat::AudioFormat mono = {1, 44100, 16};
-    int effect = plat::CreateAudioBuffer(mono, plat::AUDIO_CTRL_VOLUME, pcm.data(), pcm.size() * 2);
-    int ambience = plat::CreateAudioBuffer(mono, plat::AUDIO_CTRL_VOLUME, pcm.data(), pcm.size() * 2);
-    ASSERT_EQ(plat::SetAudioGroup(ambience, 1), plat::AUDIO_OK);
-    EXPECT_EQ(plat::SetAudioGroup(ambience, 2), plat::AUDIO_INVALIDPARAM);
-    struct Case {
-        float effects, ambience;
-        int16_t expected;   // both buffers play the same constant
-    } cases[] = {{1.0f, 1.0f, 20000}, {1.0f, 0.0f, 10000}, {0.5f, 0.0f, 5000}, {0.0f, 0.0f, 0}};
-    for (const Case& c : cases) {
-        plat::SetAudioGroupGain(0, c.effects);
-        plat::SetAudioGroupGain(1, c.ambience);
-        plat::PlayAudioBuffer(effect, true);
-        plat::PlayAudioBuffer(ambience, true);
-        int16_t out[2 * 16];
-        plat::MixAudio(out, 16);
-        EXPECT_EQ(out[10], c.expected) << c.effects << " " << c.ambience;
-    }
-    plat::SetAudioGroupGain(0, 1.0f);
-    plat::SetAudioGroupGain(1, 1.0f);
-    plat::CloseAudioDevice();
 }
 
 }  // namespace

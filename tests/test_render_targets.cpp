@@ -5,8 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-
 namespace {
 
 const uint32_t red = 0xFFFF0000, green = 0xFF00FF00, blue = 0xFF0000FF, black = 0xFF000000;
@@ -16,18 +14,13 @@ class Targets : public Graphics {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vxtargets-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-        ASSERT_EQ(chdir(folder.c_str()), 0);
+        ASSERT_TRUE(scratch.MakeAndEnter("vxtargets-"));
         Graphics::SetUp();
     }
     void TearDown() override
     {
         Graphics::TearDown();
-        ASSERT_EQ(chdir(previous), 0);
-        ASSERT_EQ(system(("rm -rf '" + folder + "'").c_str()), 0);
+        scratch.Remove();
     }
     static bool Exists(const char* path)
     {
@@ -42,8 +35,7 @@ protected:
         EXPECT_TRUE(plat::DecodePicture(bytes.data(), bytes.size(), &picture)) << path;
         return picture;
     }
-    std::string folder;
-    char previous[4096];
+    TestFolder scratch;
 };
 
 TEST_F(Targets, DrawingIntoATargetMidFrameKeepsTheBackBufferGoing)
@@ -217,9 +209,7 @@ TEST_F(Targets, LoadingAFileIntoTargets)
     std::vector<uint32_t> pixels(4 * 4, blue);
     std::vector<uint8_t> png;
     ASSERT_TRUE(plat::EncodePicture(plat::PICTURE_PNG, pixels.data(), 4, 4, 16, &png));
-    FILE* file = fopen("blue.png", "wb");
-    fwrite(png.data(), 1, png.size(), file);
-    fclose(file);
+    ASSERT_TRUE(WriteBytes("blue.png", png));
 
     int plain = SolidImage(20, 10, red);
     vx::LoadFileIntoImage(plain, "blue.png");

@@ -7,6 +7,7 @@
 #include "game/game_state.h"
 #include "game/replays.h"
 #include "tests/child_process.h"
+#include "tests/shared_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path GameFolder = MARIVOLE_GAME_DIR;
 const fs::path ReplayFixtures = fs::path(MARIVOLE_SOURCE_DIR) / "tests" / "replays";
 
 //------------------------------------------------------------------------------------------------
@@ -69,22 +69,11 @@ std::vector<FrameInput> StepFrames(int count)
 
 class Journal : public ::testing::Test {
 protected:
-    void Start(const std::string& script)
-    {
-        std::string error;
-        ASSERT_TRUE(plat::StartHeadless(script, &error)) << error;
-        vx::FlushKeys();
-        vx::FlushMouse();
-        vx::MouseReleased(1);
-        vx::SetGraphicMode(800, 600, 32, vx::FullScreenMode, vx::NoWindowBoxes);
-    }
+    void Start(const std::string& script) { StartHeadlessWindow(script); }
     void TearDown() override
     {
         vx::JournalStop();
-        vx::ShutdownEngine();
-        vx::DestroyDXWindow();
-        vx::ActiveFlag() = 1;
-        vx::RestoreFlag() = 0;
+        StopHeadlessEngine();
     }
 };
 
@@ -144,18 +133,6 @@ TEST_F(Journal, DamagedJournalsAreRefusedOrCutAtAFrame)
 //------------------------------------------------------------------------------------------------
 // The replay file
 //------------------------------------------------------------------------------------------------
-
-std::vector<uint8_t> ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 TEST(ReplayFile, ReadsWhatItWritesAndRefusesDamage)
 {
@@ -281,22 +258,20 @@ struct Result {
 
 class Replays : public ::testing::Test {
 protected:
+    TestFolder scratch;
     fs::path folder, home;
 
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "marivole_replays_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        ASSERT_TRUE(scratch.Make("marivole_replays_"));
+        folder = scratch.path;
         home = folder.string() + ".home";
-        fs::create_directory(folder / "data");
-        for (const char* name : {"MV.VPF", "levels.mv", "demo.mvr"})
-            fs::create_symlink(GameFolder / "data" / name, folder / "data" / name);
+        LinkGameData(folder / "data", {"MV.VPF", "levels.mv", "demo.mvr"});
     }
     void TearDown() override
     {
         std::error_code ignored;
-        fs::remove_all(folder, ignored);
+        scratch.Remove();
         fs::remove_all(home, ignored);
     }
 
@@ -309,7 +284,7 @@ protected:
         std::vector<std::string> environment = EnvironmentWithout({"VANTREX_HEADLESS=", "MARIVOLE_HOME="});
         environment.push_back("MARIVOLE_HOME=" + home.string());
         if (!script.empty()) {
-            std::ofstream(scriptPath) << script;
+            WriteText(scriptPath, script);
             environment.push_back("VANTREX_HEADLESS=" + scriptPath.string());
         }
         args.insert(args.begin(), program.string());
@@ -319,10 +294,10 @@ protected:
         int code = WaitForChild(child, HungAfter);
         if (code < 0)
             return {-1, ""};
-        std::vector<uint8_t> said = ReadBytes(outPath);
+        std::string said = ReadText(outPath);
         fs::remove(scriptPath);
         fs::remove(outPath);
-        return {code, std::string(said.begin(), said.end())};
+        return {code, said};
     }
 
     std::vector<fs::path> Recorded() const
@@ -420,8 +395,7 @@ std::map<std::string, std::string> Contents(const fs::path& folder)
         } else if (e.is_directory()) {
             contents[name] = "a folder";
         } else {
-            std::vector<uint8_t> bytes = ReadBytes(e.path());
-            contents[name] = std::string(bytes.begin(), bytes.end());
+            contents[name] = ReadText(e.path());
         }
     }
     return contents;
@@ -517,8 +491,8 @@ TEST_F(Replays, TheFolderKeepsTheLatestGamesAndTheTables)
         snprintf(name, sizeof name, "19990101-0000%02d.mvr", i);
         WriteBytes(home / "replays" / name, old);
     }
-    std::ofstream(home / "replays" / "table.txt")
-        << "- 0\n- 0\n19990101-000001.mvr 0\n- 0\n- 0\n- 0\n- 0\n- 0\n- 0\n- 0\n";
+    WriteText(home / "replays" / "table.txt",
+              "- 0\n- 0\n19990101-000001.mvr 0\n- 0\n- 0\n- 0\n- 0\n- 0\n- 0\n- 0\n");
     Result game = Run({}, ShortGame);
     ASSERT_EQ(game.code, 0) << game.output;
     std::vector<fs::path> files = Recorded();
@@ -570,7 +544,7 @@ TEST_F(Replays, PruningKeepsTheNewRowsGameAndWhatIsNotAReplay)
             WriteBytes(home / "replays" / name, bytes);
             before.push_back(name);
         }
-        std::ofstream(home / "replays" / "x.mvr") << "not a replay\n";
+        WriteText(home / "replays" / "x.mvr", "not a replay\n");
         WriteBytes(folder / "outside.mvr", bytes);
         fs::create_symlink(folder / "outside.mvr", home / "replays" / "y.mvr");
 
@@ -616,8 +590,7 @@ TEST_F(Replays, TheMenuShowsTheDemoAfterAMinuteWithoutThePlayer)
 
     Result attract = Run({}, IdleInTheMenu);
     ASSERT_EQ(attract.code, 0) << attract.output;
-    std::vector<uint8_t> log = ReadBytes(home / "debug.log");
-    std::string text(log.begin(), log.end());
+    const std::string text = ReadText(home / "debug.log");
     // The demo is read from the data the game was started with, by its full path.
     const std::string demo = (fs::canonical(folder) / "data" / "demo.mvr").string();
     EXPECT_NE(text.find("replay: showing " + demo), std::string::npos) << text;

@@ -34,13 +34,6 @@ protected:
         return s;
     }
 
-    static int VoicesPlaying(const int* pool)
-    {
-        int n = 0;
-        for (int i = 0; i < VoiceCount; i++) n += SoundIsPlaying(pool[i]) ? 1 : 0;
-        return n;
-    }
-
     // Opaque-ish pixels of the boat's splat layer inside a box of its own pixels.
     static int PaintedCanvasPixels(int left, int top, int right, int bottom)
     {
@@ -141,7 +134,7 @@ TEST_F(SeagullsTest, BallStunsAFlyingBirdAndStrikesAStunnedOneAgain)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
-        for (int i = 0; i < VoiceCount; i++) SoundStop(game.SeagullVoices[i]);
+        SilenceVoices(game.SeagullVoices);
         game.score = 0;
         Ball& ball = game.balls[0];
         ball.active = true;

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -53,17 +52,10 @@ std::string Name(const HighscoreRow& row)
     return std::string(row.name, strnlen(row.name, sizeof row.name));
 }
 
-std::vector<uint8_t> SaveFileBytes(const std::filesystem::path& folder)
-{
-    std::ifstream in(folder / "data" / "mv.sav", std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 // The table the highscore file holds, deciphered; and the table in memory, as the same bytes.
 std::vector<uint8_t> StoredTable(const std::filesystem::path& folder)
 {
-    std::ifstream in(folder / "highscores.MV", std::ios::binary);
-    const std::vector<uint8_t> stored(std::istreambuf_iterator<char>(in), {});
+    const std::vector<uint8_t> stored = ReadBytes(folder / "highscores.MV");
     const int plain = vx::DecryptData(stored.data(), int(stored.size()), DataFileKey);
     std::vector<uint8_t> bytes(vx::BufferData(plain), vx::BufferData(plain) + vx::BufferSize(plain));
     vx::BufferFree(plain);
@@ -175,7 +167,7 @@ TEST_F(ShellHighscoreCheck, ScoreEqualToTheLastRowDoesNotEnter)
 
     EXPECT_EQ(std::memcmp(before, game.highscores, sizeof before), 0);
     EXPECT_EQ(plat::HeadlessFramesPresented(), presented) << "no name was asked for";
-    EXPECT_EQ(SaveFileBytes(folder), FreshSave);
+    EXPECT_EQ(ReadBytes(folder / "data" / "mv.sav"), FreshSave);
     EXPECT_EQ(StoredTable(folder), std::vector<uint8_t>(sizeof game.highscores, 0))
         << "the file still holds the empty table the start made: nothing new was written";
 }
@@ -194,7 +186,7 @@ TEST_F(ShellHighscoreCheck, TopScorePushesEveryRowDownAndDropsTheLast)
         EXPECT_EQ(Name(game.highscores[i]), "ROW" + std::to_string(i - 1)) << i;
         EXPECT_EQ(game.highscores[i].score, uint32_t(1000 * (11 - i))) << i;
     }
-    EXPECT_EQ(SaveFileBytes(folder), FreshSave);
+    EXPECT_EQ(ReadBytes(folder / "data" / "mv.sav"), FreshSave);
 }
 
 TEST_F(ShellHighscoreCheck, GameSavedOnQuitNeitherEntersNorLosesItsSave)
@@ -204,15 +196,14 @@ TEST_F(ShellHighscoreCheck, GameSavedOnQuitNeitherEntersNorLosesItsSave)
     HighscoreRow before[HighscoreRows];
     std::memcpy(before, game.highscores, sizeof before);
     const std::vector<uint8_t> saved = {4, 0, 0, 0, 2, 0, 0, 0, 0xDC, 0x05, 0, 0, 0xA8, 0x61, 0, 0};
-    std::ofstream(folder / "data" / "mv.sav", std::ios::binary)
-        .write(reinterpret_cast<const char*>(saved.data()), std::streamsize(saved.size()));
+    ASSERT_TRUE(WriteBytes(folder / "data" / "mv.sav", saved));
     game.savedOnQuit = true;
     game.score = 20000;
 
     HighscoreCheck();
 
     EXPECT_EQ(std::memcmp(before, game.highscores, sizeof before), 0);
-    EXPECT_EQ(SaveFileBytes(folder), saved);
+    EXPECT_EQ(ReadBytes(folder / "data" / "mv.sav"), saved);
 }
 
 //------------------------------------------------------------------------------------------------
@@ -259,7 +250,7 @@ TEST_P(ShellNameEntry, FillsTheRowsNameField)
     EXPECT_EQ(game.highscores[6].score, 5000u);
     // On disk as soon as the name is given, not only when the program ends.
     EXPECT_EQ(StoredTable(folder), TableBytes());
-    EXPECT_EQ(SaveFileBytes(folder), FreshSave);
+    EXPECT_EQ(ReadBytes(folder / "data" / "mv.sav"), FreshSave);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -279,29 +270,6 @@ INSTANTIATE_TEST_SUITE_P(
 //------------------------------------------------------------------------------------------------
 // Name entry from the desktop's typed text (the keyboard layout's characters), as under SDL
 //------------------------------------------------------------------------------------------------
-
-TEST(TypedText, KeepsWhatWindows1252CanShow)
-{
-    struct Case {
-        const char* what;
-        const char* utf8;
-        std::string bytes;
-    } cases[] = {
-        {"ASCII", "O'Neil-Ray 42", "O'Neil-Ray 42"},
-        {"Latin-1 letters", "Zo\xC3\xAB \xC3\x85SA \xC3\x9F", "Zo\xEB \xC5SA \xDF"},
-        {"the 0x80 row", "\xE2\x82\xAC \xC5\x93 \xE2\x80\x99 \xC5\xB8", "\x80 \x9C \x92 \x9F"},
-        {"no byte for it", "a\xE2\x9C\x93" "b\xF0\x9F\x98\x80" "c\xD0\x96", "abc"},
-        {"control characters", "a\tb\x7F\xC2\x85" "c", "abc"},
-        {"broken UTF-8", "a\xC3" "b\x80" "c\xC0\xAF" "d\xFF", "abcd"},
-    };
-    for (const Case& c : cases) {
-        plat::ClearTypedText();
-        plat::PostTypedText(c.utf8);
-        std::string got;
-        for (int ch; (ch = vx::GetTypedChar()) != 0;) got += char(ch);
-        EXPECT_EQ(got, c.bytes) << c.what;
-    }
-}
 
 class ShellTypedName : public ShellTest, public ::testing::WithParamInterface<NameCase> {};
 

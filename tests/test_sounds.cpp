@@ -4,6 +4,7 @@
 // the same bytes every time.
 #include "tools/assetgen/sounds.h"
 #include "tools/assetgen/synth.h"
+#include "shared_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,12 +49,6 @@ const Expected kSounds[] = {
     {"clean.wav", 0.1, 1.0, false},       {"cannon.wav", 0.05, 1.0, false},
     {"extralife.wav", 0.1, 1.0, false},   {"heart.wav", 0.2, 1.0, false},
 };
-
-Bytes ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 uint32_t Le(const Bytes& b, size_t at, int size)
 {
@@ -138,40 +131,30 @@ class Sounds : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        std::string pattern = (fs::temp_directory_path() / "marivole_sounds_XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            folder_ = pattern;
-        made_ = !folder_.empty() && MakeSounds((folder_ / "first").string());
+        made_ = scratch_.Make("marivole_sounds_") && MakeSounds((scratch_.path / "first").string());
     }
 
-    static void TearDownTestSuite()
-    {
-        if (!folder_.empty())
-            fs::remove_all(folder_);
-    }
+    static void TearDownTestSuite() { scratch_.Remove(); }
 
-    void SetUp() override { ASSERT_TRUE(made_) << "MakeSounds failed in " << folder_; }
+    void SetUp() override { ASSERT_TRUE(made_) << "MakeSounds failed in " << scratch_.path; }
 
     static std::vector<int16_t> Samples(const char* file)
     {
         std::vector<int16_t> s;
-        EXPECT_TRUE(ReadPcm(ReadFile(folder_ / "first" / file), &s)) << file;
+        EXPECT_TRUE(ReadPcm(ReadBytes(scratch_.path / "first" / file), &s)) << file;
         return s;
     }
 
-    static fs::path folder_;
-    static bool made_;
+    static inline TestFolder scratch_;
+    static inline bool made_ = false;
 };
-
-fs::path Sounds::folder_;
-bool Sounds::made_ = false;
 
 TEST_F(Sounds, EveryFileIsCleanPcmOfItsLength)
 {
     std::set<Bytes> contents;
     for (const Expected& e : kSounds) {
         SCOPED_TRACE(e.file);
-        Bytes bytes = ReadFile(folder_ / "first" / e.file);
+        Bytes bytes = ReadBytes(scratch_.path / "first" / e.file);
         ASSERT_FALSE(bytes.empty()) << "missing";
         contents.insert(bytes);
         std::vector<int16_t> s;
@@ -276,19 +259,19 @@ TEST_F(Sounds, SweepsGoTheWayTheirNamesSay)
 
 TEST_F(Sounds, TwoRunsWriteTheSameBytes)
 {
-    ASSERT_TRUE(MakeSounds((folder_ / "second").string()));
+    ASSERT_TRUE(MakeSounds((scratch_.path / "second").string()));
     for (const Expected& e : kSounds) {
         SCOPED_TRACE(e.file);
-        Bytes first = ReadFile(folder_ / "first" / e.file);
+        Bytes first = ReadBytes(scratch_.path / "first" / e.file);
         ASSERT_FALSE(first.empty());
-        EXPECT_TRUE(first == ReadFile(folder_ / "second" / e.file));
+        EXPECT_TRUE(first == ReadBytes(scratch_.path / "second" / e.file));
     }
 }
 
 TEST_F(Sounds, AFolderThatCannotBeMadeFails)
 {
-    fs::path blocker = folder_ / "a_file";
-    std::ofstream(blocker) << "not a folder";
+    fs::path blocker = scratch_.path / "a_file";
+    WriteText(blocker, "not a folder");
     EXPECT_FALSE(MakeSounds((blocker / "Sound").string()));
 }
 

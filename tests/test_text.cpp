@@ -4,6 +4,7 @@
 #include "engine/platform/fonts.h"
 #include "engine/platform/headless_control.h"
 #include "engine/vantrex.h"
+#include "shared_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -47,21 +48,10 @@ protected:
     void Start(std::string script = "")
     {
         script += "100000 end\n";
-        std::string error;
-        ASSERT_TRUE(plat::StartHeadless(script, &error)) << error;
-        // The colours are the program's, not the device's: earlier tests may have left theirs.
-        vx::SetClearColor(0);
-        vx::SetDrawColourARGB(0xFFFFFFFF);
-        vx::SetGraphicMode(800, 600, 32, vx::FullScreenMode, vx::NoWindowBoxes);
+        StartHeadlessWindow(script);
     }
     void SetUp() override { Start(); }
-    void TearDown() override
-    {
-        vx::ShutdownEngine();
-        vx::DestroyDXWindow();
-        vx::ActiveFlag() = 1;
-        vx::RestoreFlag() = 0;
-    }
+    void TearDown() override { StopHeadlessEngine(); }
     // One frame on a black screen: step, clear, draw, present; the presented pixels.
     static Frame DrawFrame(const std::function<void()>& draw)
     {

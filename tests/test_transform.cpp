@@ -7,6 +7,7 @@
 #include "engine/platform/codecs.h"
 #include "engine/vantrex.h"
 #include "game/data_file_key.h"
+#include "shared_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,6 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -496,37 +495,19 @@ protected:
     {
         Transform::SetUp();
         vx::DestroyFileRegistry();
-        home_ = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "vantrex_transform_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = fs::canonical(pattern);
-        fs::current_path(folder_);
+        ASSERT_TRUE(scratch.MakeAndEnter("vantrex_transform_"));
     }
     void TearDown() override
     {
         vx::DestroyFileRegistry();
-        fs::current_path(home_);
-        fs::remove_all(folder_);
+        scratch.Remove();
         Transform::TearDown();
     }
 
-    std::set<std::string> Names() const
-    {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder_))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
+    std::set<std::string> Names() const { return NamesIn(scratch.path); }
 
-    fs::path home_;
-    fs::path folder_;
+    TestFolder scratch;
 };
-
-Bytes ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 TEST_F(TransformFiles, SavedEncipheredFileLoadsBackDeciphered)
 {
@@ -535,7 +516,7 @@ TEST_F(TransformFiles, SavedEncipheredFileLoadsBackDeciphered)
     vx::BufferWriteBytes(handle, 0, table.data(), 360);
 
     vx::SaveBufferEncrypted(handle, "highscores.MV", DataFileKey);
-    EXPECT_EQ(ReadFile("highscores.MV"), Encrypt(table, DataFileKey));
+    EXPECT_EQ(ReadBytes("highscores.MV"), Encrypt(table, DataFileKey));
     EXPECT_EQ(vx::BufferSize(handle), 360);   // the buffer itself is left as it was
     EXPECT_EQ(Names(), std::set<std::string>{"highscores.MV"});
 
@@ -544,23 +525,23 @@ TEST_F(TransformFiles, SavedEncipheredFileLoadsBackDeciphered)
     EXPECT_EQ(Take(loaded), table);
 
     // The other pair: a plain file enciphered on loading, deciphered on saving.
-    std::ofstream("plain.bin", std::ios::binary).write(reinterpret_cast<const char*>(table.data()), 360);
+    ASSERT_TRUE(WriteBytes("plain.bin", table));
     int sealed = vx::LoadFileEncrypted("plain.bin", DataFileKey);
     EXPECT_EQ(vx::BufferSize(sealed), 377);
     vx::SaveBufferDecrypted(sealed, "again.bin", DataFileKey);
-    EXPECT_EQ(ReadFile("again.bin"), table);
+    EXPECT_EQ(ReadBytes("again.bin"), table);
 
     EXPECT_EQ(vx::LoadFileDecrypted("missing.MV", DataFileKey), 0);
 }
 
 TEST_F(TransformFiles, SavingReplacesTheFileWholeAndKeepsItsPermissions)
 {
-    std::ofstream("highscores.MV") << "an older, longer file that must not leave a tail behind";
+    WriteText("highscores.MV", "an older, longer file that must not leave a tail behind");
     chmod("highscores.MV", 0640);
     int handle = vx::BufferCreate(10);
 
     vx::SaveBufferEncrypted(handle, "highscores.MV", DataFileKey);
-    EXPECT_EQ(ReadFile("highscores.MV"), Encrypt(Bytes(10, 0), DataFileKey));
+    EXPECT_EQ(ReadBytes("highscores.MV"), Encrypt(Bytes(10, 0), DataFileKey));
     struct stat info;
     ASSERT_EQ(stat("highscores.MV", &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
