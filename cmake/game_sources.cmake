@@ -1,0 +1,37 @@
+# Marivole's own sources (without game/main.cpp), for the desktop and the browser builds.
+get_filename_component(MARIVOLE_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+set(MARIVOLE_GAME_SOURCES
+  ${MARIVOLE_ROOT}/game/asset_check.cpp
+  ${MARIVOLE_ROOT}/game/balls.cpp
+  ${MARIVOLE_ROOT}/game/bonuses.cpp
+  ${MARIVOLE_ROOT}/game/bricks.cpp
+  ${MARIVOLE_ROOT}/game/cannon.cpp
+  ${MARIVOLE_ROOT}/game/command_line.cpp
+  ${MARIVOLE_ROOT}/game/data_folder.cpp
+  ${MARIVOLE_ROOT}/game/droppings.cpp
+  ${MARIVOLE_ROOT}/game/front_end.cpp
+  ${MARIVOLE_ROOT}/game/game_main.cpp
+  ${MARIVOLE_ROOT}/game/game_state.cpp
+  ${MARIVOLE_ROOT}/game/highscore_file.cpp
+  ${MARIVOLE_ROOT}/game/highscore_screens.cpp
+  ${MARIVOLE_ROOT}/game/hud.cpp
+  ${MARIVOLE_ROOT}/game/intro_screens.cpp
+  ${MARIVOLE_ROOT}/game/keyboard_steering.cpp
+  ${MARIVOLE_ROOT}/game/level_file.cpp
+  ${MARIVOLE_ROOT}/game/load_assets.cpp
+  ${MARIVOLE_ROOT}/game/paddle.cpp
+  ${MARIVOLE_ROOT}/game/play_game.cpp
+  ${MARIVOLE_ROOT}/game/play_level.cpp
+  ${MARIVOLE_ROOT}/game/player_files.cpp
+  ${MARIVOLE_ROOT}/game/player_folder.cpp
+  ${MARIVOLE_ROOT}/game/player_settings.cpp
+  ${MARIVOLE_ROOT}/game/replay_checks.cpp
+  ${MARIVOLE_ROOT}/game/replay_file.cpp
+  ${MARIVOLE_ROOT}/game/replay_record.cpp
+  ${MARIVOLE_ROOT}/game/replay_state.cpp
+  ${MARIVOLE_ROOT}/game/replay_watch.cpp
+  ${MARIVOLE_ROOT}/game/save_file.cpp
+  ${MARIVOLE_ROOT}/game/scenery.cpp
+  ${MARIVOLE_ROOT}/game/seagulls.cpp
+  ${MARIVOLE_ROOT}/game/sudden_end.cpp
+)
