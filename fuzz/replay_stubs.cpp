@@ -1,6 +1,6 @@
 // What the replay reader's neighbours would do, so it links alone: the journal's reader walks a
 // journal without applying it, the start snapshot is read into a record of the reader's own, and
-// neither images, the random generator nor the save are asked for.
+// neither images, the random generator nor the save (its lock, the log) are asked for.
 #include "engine/internal.h"
 #include "game/game_data.h"
 #include "game/game_state.h"
@@ -23,6 +23,10 @@ int ImageWidth(int) { abort(); }
 int ImageHeight(int) { abort(); }
 void ResizeImage(int, int, int) { abort(); }
 void RndPosition(uint32_t*, uint64_t*) { abort(); }
+// The save's lock and log: the reader never writes the save.
+int FileLock(const VString&, int) { abort(); }
+void FileUnlock(int) { abort(); }
+void DebugLog(const VString&) { abort(); }
 
 }  // namespace vx
 

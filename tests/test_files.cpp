@@ -577,15 +577,15 @@ TEST_F(Files, CopyReplacesTheDestinationAndTakesTheSourcesMode)
     std::string big(40000, '\0');
     for (size_t i = 0; i < big.size(); i++)
         big[i] = char(i * 7 + i / 251);
-    WriteFile("big.bin", big);
+    WriteText("big.bin", big);
     chmod("big.bin", 0750);
-    WriteFile("target.bin", "old");
+    WriteText("target.bin", "old");
     chmod("target.bin", 0600);
     ASSERT_EQ(link("target.bin", "other-name.bin"), 0);
 
     vx::FileCopy("big.bin", "target.bin");
-    EXPECT_EQ(ReadFile("target.bin"), big);
-    EXPECT_EQ(ReadFile("other-name.bin"), "old");
+    EXPECT_EQ(ReadText("target.bin"), big);
+    EXPECT_EQ(ReadText("other-name.bin"), "old");
     struct stat info;
     ASSERT_EQ(stat("target.bin", &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0750u);
@@ -595,7 +595,7 @@ TEST_F(Files, CopyReplacesTheDestinationAndTakesTheSourcesMode)
 // The folder calls that answer how they went: the system's error number, or success.
 TEST_F(Files, FolderCallsTellWhyTheyFailed)
 {
-    WriteFile("file", "in the way");
+    WriteText("file", "in the way");
     EXPECT_EQ(vx::FolderCreateError("Made"), 0);
     struct stat info;
     ASSERT_EQ(stat("Made", &info), 0);
