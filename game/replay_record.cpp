@@ -188,10 +188,10 @@ void PruneReplays()
 static std::string NewName(int64_t at)
 {
     time_t t = time_t(at);
-    struct tm utc;
-    gmtime_r(&t, &utc);
-    char stamp[32];
-    strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    const std::tm* utc = std::gmtime(&t);   // the game runs on one thread
+    char stamp[32] = "replay";
+    if (utc)
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", utc);
     for (int n = 1;; n++) {
         std::string name = std::string(stamp) + (n > 1 ? "-" + std::to_string(n) : "") + ".mvr";
         if (FileType((ReplayFolder() + name).c_str()) == 0)

@@ -7,7 +7,7 @@
 #
 #   marivole_xvfb_smoke.sh GAME [KEEP]     GAME: the built marivole, its data/ beside it;
 #                                          KEEP: a folder that keeps the captures
-# Needs xvfb-run, xdotool, ImageMagick (import, identify, compare) and python3-xlib.
+# Needs Xvfb, xdotool, ImageMagick (import, identify, compare) and python3-xlib.
 source "$(dirname "$0")/xvfb_game.sh"
 
 # A game saved on the fifth level with 2 lives, 5003 points and the next life at 30000.

@@ -5,7 +5,7 @@
 #
 #   marivole_xvfb_taps.sh GAME [KEEP]     GAME: the built marivole, its data/ beside it;
 #                                         KEEP: a folder that keeps the captures
-# Needs xvfb-run, xdotool and ImageMagick (import, identify, compare).
+# Needs Xvfb, xdotool and ImageMagick (import, identify, compare).
 source "$(dirname "$0")/xvfb_game.sh"
 
 # The "Continue" button's region (display pixels), which the menu shows and play does not.

@@ -6,7 +6,7 @@
 #
 #   marivole_xvfb_window.sh GAME [KEEP]     GAME: the built marivole, its data/ beside it;
 #                                           KEEP: a folder that keeps the captures
-# Needs xvfb-run, xdotool and ImageMagick (import, identify, compare, convert).
+# Needs Xvfb, xdotool and ImageMagick (import, identify, compare, convert).
 source "$(dirname "$0")/xvfb_game.sh"
 
 settings=$XDG_CONFIG_HOME/marivole/settings.ini

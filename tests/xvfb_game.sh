@@ -1,11 +1,12 @@
 # Sourced by the tests that drive the real game in an SDL window on a virtual display.
 #
-# Called as `script GAME [KEEP]`, the script runs itself again inside xvfb-run with a scratch
+# Called as `script GAME [KEEP]`, the script runs itself again on a virtual display with a scratch
 # folder holding a copy of the game's data (the player's files and settings kept there too, out
 # of the tester's home: the copy is also the player folder), then keeps the captures in KEEP when
 # given. Inside, `work`, `shots` and `game` are set, the working folder is the copy, and the
 # helpers below find the window, capture and compare.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.sh"
 
 game=$(realpath "$1")
 
@@ -16,8 +17,8 @@ if [[ ${2:-} != --inside ]]; then
   cp -r "$(dirname "$game")/data" "$work/game/"
   rm -f "$work/game/data/mv.sav"
   status=0
-  MARIVOLE_HOME="$work/game" XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy timeout 180 \
-    xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$game" --inside "$work" || status=$?
+  MARIVOLE_HOME="$work/game" XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy \
+    on_virtual_display timeout 180 "$0" "$game" --inside "$work" || status=$?
   if [[ -n ${2:-} ]]; then
     mkdir -p "$2"
     cp "$work"/shots/*.png "$2"/ 2>/dev/null || true
