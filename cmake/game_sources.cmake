@@ -6,19 +6,24 @@ set(MARIVOLE_GAME_SOURCES
   ${MARIVOLE_ROOT}/game/bonuses.cpp
   ${MARIVOLE_ROOT}/game/bricks.cpp
   ${MARIVOLE_ROOT}/game/cannon.cpp
+  ${MARIVOLE_ROOT}/game/clarity.cpp
   ${MARIVOLE_ROOT}/game/command_line.cpp
   ${MARIVOLE_ROOT}/game/data_folder.cpp
   ${MARIVOLE_ROOT}/game/droppings.cpp
   ${MARIVOLE_ROOT}/game/front_end.cpp
   ${MARIVOLE_ROOT}/game/game_main.cpp
+  ${MARIVOLE_ROOT}/game/game_speed.cpp
   ${MARIVOLE_ROOT}/game/game_state.cpp
+  ${MARIVOLE_ROOT}/game/help_screen.cpp
   ${MARIVOLE_ROOT}/game/highscore_file.cpp
   ${MARIVOLE_ROOT}/game/highscore_screens.cpp
   ${MARIVOLE_ROOT}/game/hud.cpp
   ${MARIVOLE_ROOT}/game/intro_screens.cpp
+  ${MARIVOLE_ROOT}/game/key_bindings.cpp
   ${MARIVOLE_ROOT}/game/keyboard_steering.cpp
   ${MARIVOLE_ROOT}/game/level_file.cpp
   ${MARIVOLE_ROOT}/game/load_assets.cpp
+  ${MARIVOLE_ROOT}/game/options_screen.cpp
   ${MARIVOLE_ROOT}/game/paddle.cpp
   ${MARIVOLE_ROOT}/game/play_game.cpp
   ${MARIVOLE_ROOT}/game/play_level.cpp

@@ -15,6 +15,7 @@
 using namespace vx;
 
 PlayerSettings playerSettings;
+std::vector<std::string> settingsNotes;
 
 // The settings as this copy of the game last read or wrote them: what it changed since is what it
 // writes, over whatever another copy or the player's editor has put in the file meanwhile.

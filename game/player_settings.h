@@ -2,6 +2,8 @@
 // $XDG_CONFIG_HOME/marivole/settings.ini (~/.config/marivole/ without it).
 #pragma once
 
+#include "game/key_bindings.h"
+
 #include <string>
 #include <vector>
 
@@ -12,9 +14,22 @@ struct PlayerSettings {
     bool mute = false;
     bool fullScreen = true;          // else an 800 x 600 window
     bool vsync = true;
+    // Changes how play goes: a game at under 100 is marked as such in its replay and the table.
+    int gameSpeed = 100;             // 50 .. 100 in steps of 10: play at this share of 60 frames a second
+    // Clarity: each changes only what is drawn.
+    bool bonusGlyphs = false;        // a symbol per bonus kind, good and bad in different shapes
+    bool cloudsBehindBricks = false;
+    bool ballOutline = false;
+    bool reducedFlashing = false;    // no full-screen flash more often than 3 times a second
+    bool effectTimers = false;       // the active effects and how long they last, on the HUD
+    KeyBindings keys;                // under [keys]
 };
 
 extern PlayerSettings playerSettings;
+
+// What the file held that could not be used as it stood (a value clamped, a line skipped), said
+// on the screen as well as on stderr. Filled by LoadPlayerSettings.
+extern std::vector<std::string> settingsNotes;
 
 // The settings a file's text gives, starting from the defaults. Every key is optional; a line or
 // value that cannot be used leaves the default and adds a warning that names its line.

@@ -280,3 +280,8 @@ std::string BestReplay()
     std::string demo = DataPath("data/demo.mvr");
     return FileType(demo.c_str()) == 1 ? demo : "";
 }
+
+int RowGameSpeed(int)
+{
+    return 100;
+}

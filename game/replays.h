@@ -5,6 +5,7 @@
 
 #include "engine/vantrex.h"
 #include "game/game_state.h"
+#include "game/key_bindings.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +32,8 @@ struct Replay {
     std::vector<uint32_t> digests;          // low 32 bits of GameStateDigest every interval
     std::vector<uint8_t> snapshot;          // SaveGameSnapshot at the start
     std::vector<uint8_t> journal;           // the engine's input journal
+    int32_t gameSpeed = 100;                // the share of 60 frames a second it was played at
+    KeyBindings keys;                       // the keys play read
 };
 
 struct SnapshotSizes {                  // the image sizes a snapshot holds
@@ -62,6 +65,7 @@ std::vector<std::string> TableReplays(const HighscoreRow* table, int rows);  // 
 void WriteTableReplays(const std::vector<std::string>& files);  // the index for the table shown, one file or "-" a row
 void PruneReplays();                    // the latest games, the table's and the last one stay
 std::string RowReplay(int row);         // the path of a table row's replay, "" when none
+int RowGameSpeed(int row);              // the game speed a table row was played at, 100 when not known
 std::string BestReplay();               // the table's best, else the best kept, else the demo
 
 enum WatchMode { WatchViewer, WatchAttract, WatchVerify };

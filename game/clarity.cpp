@@ -1,0 +1,4 @@
+// The clarity options' drawing (a first cut).
+#include "game/clarity.h"
+
+void DrawClarityPreview(int, float, float, float, float) {}

@@ -1,0 +1,3 @@
+#include "game/help_screen.h"
+
+void HelpScreen() {}

@@ -1,0 +1,3 @@
+#include "game/options_screen.h"
+
+void OptionsScreen() {}

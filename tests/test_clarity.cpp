@@ -1,0 +1,2 @@
+// Tests of the clarity options.
+#include <gtest/gtest.h>

@@ -1,0 +1,2 @@
+// Tests of the game speed.
+#include <gtest/gtest.h>

@@ -1,0 +1,2 @@
+// Tests of the key bindings.
+#include <gtest/gtest.h>

@@ -1,0 +1,2 @@
+// Tests of the options and help screens.
+#include <gtest/gtest.h>
