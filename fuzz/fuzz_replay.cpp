@@ -124,7 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Replay r2;
     if (!DecodeReplay(again.data(), again.size(), &r2, &error) || r2.journal != r.journal ||
         r2.snapshot != r.snapshot || r2.digests != r.digests || r2.endDigest != r.endDigest ||
-        r2.frames != r.frames || r2.seed != r.seed || r2.draws != r.draws)
+        r2.frames != r.frames || r2.seed != r.seed || r2.draws != r.draws ||
+        r2.gameSpeed != r.gameSpeed || r2.keys != r.keys)
         abort();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "engine/internal.h"
 #include "game/game_data.h"
 #include "game/game_state.h"
+#include "game/key_bindings.h"
 #include "game/player_files.h"
 
 #include <cstdlib>
@@ -35,3 +36,6 @@ std::string DataPath(const char*) { abort(); }
 void SetPaddleWidth(int32_t) { abort(); }
 bool MakePlayerFolder(const std::string&) { abort(); }
 void SayPlayerFilesNotKept(const std::string&) { abort(); }
+// The key table is not linked: here no key is one the game keeps, and the checks still refuse
+// codes out of range and two actions on one key.
+bool KeyReserved(int) { return false; }

@@ -1,6 +1,7 @@
 // The global game record and the small helpers every gameplay procedure shares: scoring, sound
 // restarts, voice pools, the per-game reset and frame pacing.
 #include "game/game_state.h"
+#include "game/game_speed.h"
 
 using namespace vx;
 
@@ -101,14 +102,16 @@ void PlayEffects(Effect* table, int count, int frames)
 
 bool frameWaitSkipped;
 
-// Every loop holds its frame to at least 1/60 s, measured from the end of the previous wait.
+// Every loop holds its frame to at least 1/60 s, measured from the end of the previous wait; a
+// game in play to longer at a game speed under 100 (game_speed.cpp).
 void WaitFrame()
 {
+    const float frame = PacedFrameSeconds();
     if (frameWaitSkipped)
         return;
     float waited = 0.0f;
-    while (waited < FrameSeconds) {
+    while (waited < frame) {
         waited += float(ElapsedSeconds());
-        SleepMostOf(double(FrameSeconds - waited));
+        SleepMostOf(double(frame - waited));
     }
 }

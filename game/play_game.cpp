@@ -1,7 +1,9 @@
 // One game from its first (or saved) level to its end, the set-up of each level, and the banner
 // that ends a level.
 #include "game/game_data.h"
+#include "game/game_speed.h"
 #include "game/game_state.h"
+#include "game/player_settings.h"
 #include "game/player_files.h"
 #include "game/replays.h"
 
@@ -24,9 +26,15 @@ uint32_t PlayGame()
     }
     FlushMouse();
     FlushKeys();
+    // Held to the player's speed from here, as set from the pause too; the lowest is the game's.
+    BeginGamePace();
     BeginGameRecording();
     PlayResult result = PlayLevels();
     EndGameRecording(result);
+    EndGamePace();
+    // The keys hold for a whole game (its replay keeps those of its start): a change made from
+    // the pause counts from the next one.
+    activeKeys = playerSettings.keys;
 
     // Every game starts from the stored layout: put back the bricks this one broke.
     ResetBalls();

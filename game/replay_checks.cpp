@@ -1,12 +1,15 @@
 // What a replay may hold. A replay can come from anyone, and the game plays it as it stands:
 // a level number past the table, a NaN position or a speed of millions would crash or hang the
-// game, in the attract mode as much as in the viewer. So every value it carries is held against
+// game, in the attract mode as much as in the viewer; a game speed off the steps or two actions on
+// one key would play a game no player could have. So every value it carries is held against
 // what a game can produce, and the first that no game could is named.
 //
 // The bounds are wide where play leaves a value free (a seagull scared off by the menu's pointer
 // flies hundreds of pixels a frame, a nudged ball's angle drifts on) and exact where the game
 // keeps it in a cycle (frame counters, the water's frame, an explosion's frame).
+#include "game/game_speed.h"
 #include "game/game_state.h"
+#include "game/key_bindings.h"
 #include "game/player_files.h"
 #include "game/replays.h"
 
@@ -152,6 +155,22 @@ void CheckTables(Checks& c, const GameState& g, const SnapshotSizes& sizes)
     }
 }
 
+// Play reads these keys for the whole game: each one a key a player can bind, no two the same.
+void CheckKeys(Checks& c, const KeyBindings& keys)
+{
+    for (int i = 0; i < ActionCount && c.problem.empty(); i++) {
+        const int code = keys.key[i];
+        if (code < 1 || code > 254)
+            c.Fail(Nth("the key of action", i), std::to_string(code));
+        else if (KeyReserved(code))
+            c.Fail(Nth("the key of action", i), std::to_string(code) + ", a key the game keeps");
+        for (int j = 0; j < i && c.problem.empty(); j++)
+            if (keys.key[j] == code)
+                c.problem = "two actions on one key (" + std::to_string(code) + ": actions " +
+                            std::to_string(j + 1) + " and " + std::to_string(i + 1) + ")";
+    }
+}
+
 }  // namespace
 
 std::string ReplayProblem(const Replay& r)
@@ -163,6 +182,9 @@ std::string ReplayProblem(const Replay& r)
     c.Whole("the first level", r.startLevel, 0, LevelCount - 1);
     c.Whole("the last level", r.endLevel, 0, LevelCount - 1);
     c.Whole("the ending", r.ending, ReplayGameOver, ReplayClosed);
+    if (!GameSpeedAllowed(r.gameSpeed))
+        c.Fail("the game speed", std::to_string(r.gameSpeed) + " %");
+    CheckKeys(c, r.keys);
     if (c.problem.empty() && r.endLives != 0 &&
         !GameCouldBeSaved(r.endLevel, r.endLives, r.endScore, r.endNextLife))
         c.Fail("the end's lives, score and next extra life",

@@ -7,8 +7,11 @@
 //   start level, lives, score, next-life score (4 x 32 bits),
 //   end level, lives, score, next-life score, ending (5 x 32 bits), end state digest (u64),
 //   frames (u32), digest interval (u32), digests (u32 count, u32 each),
-//   start snapshot (u32 length, bytes), input journal (u32 length, bytes).
-// Numbers are little-endian. A reader trusts none of it.
+//   start snapshot (u32 length, bytes), input journal (u32 length, bytes),
+//   and from version 2: game speed (u32, percent of 60 frames a second), the keys play read
+//   (u32 count, then a u32 key code for each action in GameAction order).
+// Numbers are little-endian. A reader trusts none of it. Version 1 files read as played at full
+// speed with the default keys, which is how every version 1 game was played.
 #include "game/game_data.h"
 #include "game/game_state.h"
 #include "game/replays.h"
@@ -19,7 +22,8 @@
 using namespace vx;
 
 static const char Magic[4] = {'M', 'V', 'R', 'P'};
-constexpr uint32_t FileVersion = 1;
+constexpr uint32_t FileVersion = 2;
+constexpr uint32_t MaxKeyCount = 64;        // far more actions than play has
 constexpr uint32_t MaxBody = 64u << 20;     // an hour of play is well under a megabyte
 
 namespace {
@@ -102,6 +106,9 @@ std::vector<uint8_t> EncodeReplay(const Replay& r)
     for (uint32_t d : r.digests) body.U32(d);
     body.Block(r.snapshot);
     body.Block(r.journal);
+    body.U32(uint32_t(r.gameSpeed));
+    body.U32(uint32_t(ActionCount));
+    for (int code : r.keys.key) body.U32(uint32_t(code));
 
     int packedSize = 0;
     uint8_t* packed = GzipBytes(body.bytes.data(), int(body.bytes.size()), &packedSize);
@@ -125,7 +132,7 @@ bool DecodeReplay(const uint8_t* bytes, size_t size, Replay* r, std::string* err
     }
     In head{bytes, size, 4, true};
     uint32_t version = head.U32(), bodySize = head.U32();
-    if (version != FileVersion) {
+    if (version < 1 || version > FileVersion) {
         *error = "replay version " + std::to_string(version) + " is not one this game reads";
         return false;
     }
@@ -167,11 +174,30 @@ bool DecodeReplay(const uint8_t* bytes, size_t size, Replay* r, std::string* err
     }
     r->snapshot = in.Block();
     r->journal = in.Block();
+    uint32_t keys = uint32_t(ActionCount);
+    if (version >= 2) {
+        r->gameSpeed = in.I32();
+        keys = in.U32();
+        if (in.ok && keys <= MaxKeyCount && keys <= (in.size - in.at) / 4) {
+            for (uint32_t i = 0; i < keys; i++) {
+                int32_t code = in.I32();
+                if (i < uint32_t(ActionCount))
+                    r->keys.key[i] = code;
+            }
+        } else {
+            in.ok = false;
+        }
+    }
     bool whole = in.ok && in.at == in.size;
     free(plain);
 
     if (!whole) {
         *error = "damaged replay (its fields do not add up)";
+        return false;
+    }
+    if (keys != uint32_t(ActionCount)) {
+        *error = "damaged replay: its keys are for " + std::to_string(keys) +
+                 " actions, not the game's " + std::to_string(int(ActionCount));
         return false;
     }
     if (interval != uint32_t(ReplayDigestInterval) || r->frames < 0 ||

@@ -3,6 +3,7 @@
 // keeps the latest games and the game of every row of the highscore table, whose index is
 // written with the table (highscore_file.cpp).
 #include "game/game_data.h"
+#include "game/game_speed.h"
 #include "game/game_state.h"
 #include "game/player_files.h"
 #include "game/replays.h"
@@ -16,6 +17,7 @@ using namespace vx;
 static Replay current;
 static bool recording;
 static std::string lastName;
+static int lastSpeed = FullGameSpeed;     // the game speed of that game
 
 static const char TableIndex[] = "table.txt";
 
@@ -53,6 +55,7 @@ void BeginGameRecording()
     current.startScore = game.score;
     current.startNextLife = game.nextLifeScore;
     current.snapshot = SaveGameSnapshot();
+    current.keys = activeKeys;
     JournalRecord();
     SetFrameHook(NoteDigest);
     recording = true;
@@ -99,11 +102,16 @@ void RemoveStaleReplayTemporaries()
         RemoveStaleTemporaries((ReplayFolder() + base).c_str());
 }
 
-// The table's index: one line per row, "<replay file> <score>", or "-" for none.
-static std::vector<std::string> ReadIndex(std::vector<uint32_t>* scores)
+// The table's index: one line per row, "<replay file> <score>", or "-" for none, and the game
+// speed after them when the row's game was played slower than full speed. The speed stays with
+// the row even once its replay is gone; a line without one was played at full speed.
+static std::vector<std::string> ReadIndex(std::vector<uint32_t>* scores,
+                                          std::vector<int>* speeds = nullptr)
 {
     std::vector<std::string> files(HighscoreRows, "-");
     scores->assign(HighscoreRows, 0);
+    if (speeds)
+        speeds->assign(HighscoreRows, FullGameSpeed);
     int file = FileOpenRead((ReplayFolder() + TableIndex).c_str());
     if (!file)
         return files;
@@ -111,25 +119,49 @@ static std::vector<std::string> ReadIndex(std::vector<uint32_t>* scores)
         std::string line = FileReadLine(file).c_str();
         char name[64];
         unsigned long score = 0;
-        if (sscanf(line.c_str(), "%63s %lu", name, &score) == 2 &&
-            line.find('/') == std::string::npos && line.find("..") == std::string::npos) {
+        int speed = FullGameSpeed;
+        int fields = sscanf(line.c_str(), "%63s %lu %d", name, &score, &speed);
+        if (fields >= 2 && line.find('/') == std::string::npos &&
+            line.find("..") == std::string::npos) {
             files[size_t(row)] = name;
             (*scores)[size_t(row)] = uint32_t(score);
+            if (speeds && fields == 3 && GameSpeedAllowed(speed))
+                (*speeds)[size_t(row)] = speed;
         }
     }
     FileClose(file);
     return files;
 }
 
+// The game speed a linked replay was played at, as the index has it, or as this run recorded it.
+static int LinkedSpeed(const std::string& file, const std::vector<std::string>& indexed,
+                       const std::vector<int>& speeds)
+{
+    if (file == "-")
+        return FullGameSpeed;
+    for (size_t i = 0; i < indexed.size(); i++)
+        if (indexed[i] == file)
+            return speeds[i];
+    return file == lastName ? lastSpeed : FullGameSpeed;
+}
+
 // The index for the table the game shows, one replay file (or "-") per row. Written only when it
 // changes, and the folder made only when there is a game to link.
 void WriteTableReplays(const std::vector<std::string>& files)
 {
+    std::vector<uint32_t> oldScores;
+    std::vector<int> oldSpeeds;
+    std::vector<std::string> oldFiles = ReadIndex(&oldScores, &oldSpeeds);
     std::string text;
     bool anyGame = false;
     for (int row = 0; row < HighscoreRows; row++) {
-        text += files[size_t(row)] + " " + std::to_string(game.highscores[row].score) + "\n";
-        anyGame = anyGame || files[size_t(row)] != "-";
+        const std::string& linked = files[size_t(row)];
+        text += linked + " " + std::to_string(game.highscores[row].score);
+        int speed = LinkedSpeed(linked, oldFiles, oldSpeeds);
+        if (speed != FullGameSpeed)
+            text += " " + std::to_string(speed);
+        text += "\n";
+        anyGame = anyGame || linked != "-";
     }
     const std::string path = ReplayFolder() + TableIndex;
     if (FileType(path.c_str()) == 0 && !anyGame)
@@ -216,6 +248,7 @@ void EndGameRecording(PlayResult result)
                      : result == GameOver ? ReplayGameOver
                      : game.levelNumber >= LevelCount ? ReplayFinished : ReplayClosed;
     current.endDigest = GameStateDigest();
+    current.gameSpeed = GameSpeedOfThisGame();
 
     lastName.clear();
     std::vector<uint8_t> bytes = EncodeReplay(current);
@@ -234,6 +267,7 @@ void EndGameRecording(PlayResult result)
         return;
     }
     lastName = name;
+    lastSpeed = current.gameSpeed;
 }
 
 //------------------------------------------------------------------------------------------------
@@ -281,7 +315,14 @@ std::string BestReplay()
     return FileType(demo.c_str()) == 1 ? demo : "";
 }
 
-int RowGameSpeed(int)
+int RowGameSpeed(int row)
 {
-    return 100;
+    if (row < 0 || row >= HighscoreRows)
+        return FullGameSpeed;
+    std::vector<uint32_t> scores;
+    std::vector<int> speeds;
+    std::vector<std::string> files = ReadIndex(&scores, &speeds);
+    if (files[size_t(row)] == "-" || scores[size_t(row)] != game.highscores[row].score)
+        return FullGameSpeed;
+    return speeds[size_t(row)];
 }

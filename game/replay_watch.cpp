@@ -2,8 +2,10 @@
 // the highscore table or the menu's attract mode), or without a window to check that it ends as
 // recorded. The game's own procedures play it; only their input comes from the recording.
 #include "game/game_data.h"
+#include "game/game_speed.h"
 #include "game/game_state.h"
 #include "game/options.h"
+#include "game/player_settings.h"
 #include "game/replays.h"
 
 #include <cinttypes>
@@ -116,6 +118,10 @@ static bool PlayBack(const Replay& r, WatchMode mode)
         return false;
     }
     SetRndPosition(r.seed, r.draws);
+    // Play reads the recorded player's keys, and a showing goes at the speed it was played at.
+    activeKeys = r.keys;
+    if (mode != WatchVerify)
+        BeginReplayPace(r.gameSpeed);
     watch = {};
     watch.replay = &r;
     watch.mode = mode;
@@ -133,6 +139,9 @@ static bool PlayBack(const Replay& r, WatchMode mode)
     JournalStop();
     SetDrawingSkipped(0);
     frameWaitSkipped = false;
+    if (mode != WatchVerify)
+        EndGamePace();
+    activeKeys = playerSettings.keys;
 
     if (mode != WatchVerify) {
         // The bricks this showing broke go back, read again but never written: a showing leaves

@@ -384,6 +384,59 @@ TEST_F(Replays, EveryGameIsRecordedAndPlaysAgainExactly)
     EXPECT_NE(wrong.output.find("unknown option"), std::string::npos);
 }
 
+// A replay keeps the game speed and the keys its game was played with. Those of the first file
+// version read as full speed and the default keys; a speed off the steps or keys no player could
+// bind are refused by name before anything is played.
+TEST_F(Replays, TheGameSpeedAndKeysAreKeptAndHeldToWhatAPlayerCanSet)
+{
+    std::vector<uint8_t> old = ReadBytes(ReplayFixtures / "level1.mvr");
+    ASSERT_GT(old.size(), 12u);
+    ASSERT_EQ(old[4], 1) << "the pinned replays are of the first version";
+    Replay r;
+    std::string error;
+    ASSERT_TRUE(DecodeReplay(old.data(), old.size(), &r, &error)) << error;
+    EXPECT_EQ(r.gameSpeed, 100);
+    EXPECT_TRUE(r.keys == KeyBindings());
+
+    // The robot plays with the mouse and Escape: its game is the same with fire on F, at 70 %.
+    Replay slowed = r;
+    slowed.gameSpeed = 70;
+    slowed.keys.key[ActionFire] = 'F';
+    WriteBytes(folder / "slowed.mvr", EncodeReplay(slowed));
+    Result verified = Run({"--replay", "slowed.mvr", "--verify"});
+    EXPECT_EQ(verified.code, 0) << verified.output;
+    Result info = Run({"replay", "info", (folder / "slowed.mvr").string()}, "", VXTOOL_PROGRAM);
+    EXPECT_EQ(info.code, 0) << info.output;
+    EXPECT_NE(info.output.find("speed:     70 % (a slowed game)"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("keys:      37 39 70 90 88 80 122"), std::string::npos) << info.output;
+
+    struct Case {
+        const char* what;
+        int speed;
+        int action, code;       // one key changed, action -1 for none
+        const char* named;
+    } cases[] = {
+        {"45 %", 45, -1, 0, "the game speed (45 %)"},
+        {"55 %", 55, -1, 0, "the game speed (55 %)"},
+        {"110 %", 110, -1, 0, "the game speed (110 %)"},
+        {"nudges on one key", 100, ActionNudgeRight, 0x5A, "two actions on one key (90: actions 4 and 5)"},
+        {"pause on Escape", 100, ActionPause, 27, "the key of action 6 (27, a key the game keeps)"},
+        {"no key", 100, ActionLeft, 0, "the key of action 1 (0)"},
+        {"key 255", 100, ActionScreenshot, 255, "the key of action 7 (255)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Replay bad = r;
+        bad.gameSpeed = c.speed;
+        if (c.action >= 0)
+            bad.keys.key[c.action] = c.code;
+        WriteBytes(folder / "bad.mvr", EncodeReplay(bad));
+        Result refused = Run({"--replay", "bad.mvr", "--verify"});
+        EXPECT_EQ(refused.code, 2) << refused.output;
+        EXPECT_NE(refused.output.find(c.named), std::string::npos) << refused.output;
+    }
+}
+
 // Every name under a folder with what it holds: a file's bytes, a link's target, or "folder".
 std::map<std::string, std::string> Contents(const fs::path& folder)
 {

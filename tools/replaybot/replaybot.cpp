@@ -6,8 +6,10 @@
 #include "engine/platform/platform.h"
 #include "engine/vantrex.h"
 #include "game/game_data.h"
+#include "game/game_speed.h"
 #include "game/game_state.h"
 #include "game/options.h"
+#include "game/player_settings.h"
 #include "game/replays.h"
 #include "tools/replaybot/robot_hand.h"
 
@@ -120,15 +122,19 @@ int main(int argc, char** argv)
         else if (a == "--seed" && i + 1 < argc) bot.seed = uint32_t(strtoul(argv[++i], nullptr, 10));
         else if (a == "--level" && i + 1 < argc) bot.level = atoi(argv[++i]);
         else if (a == "--clumsy") bot.clumsy = true;
+        else if (a == "--speed" && i + 1 < argc) playerSettings.gameSpeed = atoi(argv[++i]);
         else if (a[0] != '-' && bot.out.empty()) bot.out = a;
         else {
             fprintf(stderr, "usage: replaybot OUT.mvr [--frames N] [--seed S] [--level L] [--clumsy]\n"
+                            "                [--speed 50..100]\n"
                             "  (run in the game's folder: it plays with data/MV.VPF and data/levels.mv)\n");
             return 2;
         }
     }
-    if (bot.out.empty() || bot.frames < 1 || bot.level < 1 || bot.level > LevelCount) {
-        fprintf(stderr, "usage: replaybot OUT.mvr [--frames N] [--seed S] [--level L] [--clumsy]\n");
+    if (bot.out.empty() || bot.frames < 1 || bot.level < 1 || bot.level > LevelCount ||
+        !GameSpeedAllowed(playerSettings.gameSpeed)) {
+        fprintf(stderr, "usage: replaybot OUT.mvr [--frames N] [--seed S] [--level L] [--clumsy]\n"
+                        "                [--speed 50..100]\n");
         return 2;
     }
     // The output is named from where the robot was started.

@@ -17,7 +17,8 @@ static void Help(FILE* to)
     fputs("usage: vxtool replay info FILE\n"
           "       vxtool replay verify FILE [--game-dir DIR]\n\n"
           "info prints a replay's header: when it was recorded, its levels, score, lives, how it\n"
-          "ended and how long it lasts. verify plays it without a window as fast as the machine\n"
+          "ended, how long it lasts, the game speed it was played at and its keys when they are\n"
+          "not the defaults. verify plays it without a window as fast as the machine\n"
           "allows, with the game data under DIR (data/MV.VPF, data/levels.mv; default: the\n"
           "current folder), and prints how it ends: exit 0 when it ends as recorded, 1 when it\n"
           "does not (with the first frame that differs), 2 when it cannot be played. It writes\n"
@@ -45,6 +46,12 @@ static int Info(const std::string& path)
     printf("ending:    %s\n", ReplayEndingName(r.ending));
     printf("length:    %d:%02d (at 60 frames a second)\n", seconds / 60, seconds % 60);
     printf("frames:    %d\n", int(r.frames));
+    printf("speed:     %d %%%s\n", int(r.gameSpeed), r.gameSpeed < 100 ? " (a slowed game)" : "");
+    if (r.keys != KeyBindings()) {
+        printf("keys:     ");
+        for (int code : r.keys.key) printf(" %d", code);
+        printf(" (key codes for left, right, fire, nudge left, nudge right, pause, screenshot)\n");
+    }
     printf("input:     %zu bytes\n", r.journal.size());
     printf("state:     %016" PRIx64 "\n", r.endDigest);
     printf("levels.mv: %016" PRIx64 "\n", r.levelDigest);
