@@ -3,7 +3,8 @@
 # same game at 50 %, and the game's replay viewer shows each at its recorded speed (SDL's dummy
 # video and audio drivers: a real frame loop and the real clock, no vsync). Prints both wall times,
 # the frame rates the engine counted (VANTREX_FPS_LOG), and the ratios (expected: about 2.0; the
-# wall times include the same start-up of under a second, so their ratio is a little lower).
+# wall times include the same start-up, so their ratio is a little lower). On a machine busy with
+# other work the frame rates fall under 60 and 30 alike.
 #   bench/bench_game_speed.sh [BUILD_FOLDER] [FRAMES]     (default: build, 600 frames)
 # A benchmark, never a test.
 set -euo pipefail
@@ -19,6 +20,8 @@ cd "$build/game"
 for name in full half; do
     "$build/vxtool" replay info "$work/$name.mvr" | grep -E '^(frames|speed):' | sed "s/^/$name.mvr /"
 done
+# The game's frames: the robot's, and the frame its Escape is read in.
+frames=$("$build/vxtool" replay info "$work/full.mvr" | awk '/^frames:/ { print $2 }')
 
 # Shows one replay; its wall time in seconds, and the frames a second counted in its whole
 # seconds (the first and the last are cut short by the start and the end).
