@@ -3,6 +3,7 @@
 #include "game/game_data.h"
 #include "game/game_state.h"
 #include "game/player_files.h"
+#include "game/player_settings.h"
 #include "game/replays.h"
 
 using namespace vx;
@@ -24,6 +25,9 @@ uint32_t PlayGame()
     }
     FlushMouse();
     FlushKeys();
+    // The keys are fixed from here to the game's end: its replay holds them.
+    activeKeys = playerSettings.keys;
+    ApplyPadKeys(activeKeys);
     BeginGameRecording();
     PlayResult result = PlayLevels();
     EndGameRecording(result);
