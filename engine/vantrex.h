@@ -448,6 +448,11 @@ float JoyZDir(int j);
 int JoyHat(int j);                              // First point-of-view value
 void UpdateJoys();                              // Read every controller now
 void SetMouseSensitivity(float factor);         // Factor on relative mouse movement (1 as it comes)
+// Gamepad buttons in the common layout, for SetPadButtonKey.
+constexpr int PadA = 0, PadB = 1, PadX = 2, PadY = 3, PadBack = 4, PadGuide = 5, PadStart = 6,
+              PadLeftStick = 7, PadRightStick = 8, PadLeftShoulder = 9, PadRightShoulder = 10,
+              PadDpadUp = 11, PadDpadDown = 12, PadDpadLeft = 13, PadDpadRight = 14;
+void SetPadButtonKey(int button, int code);     // Key code (1..255, 0 none) a pad button sends from now on; A stays the left mouse button too
 int FocusLost();                                // 1 once after the window lost the focus
 void SetVsync(int on);                          // Present in step with the display (windows opened from now on)
 

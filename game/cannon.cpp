@@ -2,6 +2,7 @@
 // and shoot seagulls, the muzzle flashes, and the small explosions bullets leave.
 #include "game/game_state.h"
 #include "game/image_boxes.h"
+#include "game/key_bindings.h"
 
 using namespace vx;
 
@@ -14,11 +15,11 @@ static float MouthX(bool left)
 
 void FireCannon()
 {
-    // Read in this order: the mouse and Space only while the cannon is on, Space only when the
-    // mouse gave nothing, and a press made while reloading is used up.
+    // Read in this order: the mouse and the fire key only while the cannon is on, the key only
+    // when the mouse gave nothing, and a press made while reloading is used up.
     if (!game.cannonOn)
         return;
-    if (!(MouseReleased(1) || KeyHit(KeySpace)))
+    if (!(MouseReleased(1) || ActionHit(ActionFire)))
         return;
     if (game.cannonTimer < game.cannonReload)
         return;

@@ -3,6 +3,7 @@
 // game instead.
 #include "game/game_state.h"
 #include "game/options.h"
+#include "game/player_settings.h"
 
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,33 @@ static void PrintUsage(FILE* out)
             "  --help           this text\n");
 }
 
+// The controls, with the keys of play as the settings file binds them now.
+static void PrintControls(FILE* out)
+{
+    const KeyBindings keys = ReadSettingsFile(nullptr).keys;
+    auto key = [&keys](int action) { return KeyName(keys.key[action]); };
+    struct Line {
+        std::string keys;
+        const char* what;
+    };
+    const Line lines[] = {
+        {key(ActionLeft) + " / " + key(ActionRight), "steer the boat (or move the mouse)"},
+        {key(ActionFire) + ", left click", "serve the ball; fire the cannon once caught"},
+        {key(ActionNudgeLeft) + " / " + key(ActionNudgeRight), "nudge the first ball's course"},
+        {key(ActionPause) + " or F1", "pause"},
+        {key(ActionScreenshot), "save a screenshot"},
+        {"Escape", "leave the level; the game is saved"},
+        {"M", "sound off and on"},
+        {"+ / -", "volume up and down"},
+        {"Alt+Enter", "full screen or a window"},
+    };
+    fprintf(out, "\ncontrols (the keys of play are bound under [keys] in settings.ini):\n");
+    for (const Line& line : lines)
+        fprintf(out, "  %-16s %s\n", line.keys.c_str(), line.what);
+    fprintf(out, "  with a gamepad: the left stick or the d-pad steers, A serves, fires and\n"
+                 "  chooses, the shoulders nudge, Start pauses, B or Back is Escape\n");
+}
+
 int ParseCommandLine(int argc, char** argv)
 {
     for (int i = 1; i < argc; i++) {
@@ -35,6 +63,7 @@ int ParseCommandLine(int argc, char** argv)
         bool hasValue = i + 1 < argc;
         if (strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0) {
             PrintUsage(stdout);
+            PrintControls(stdout);
             return 0;
         } else if (strcmp(arg, "--version") == 0) {
             printf("Marivole %s\nVantrex engine %s\n", GameVersion, vx::EngineVersion());

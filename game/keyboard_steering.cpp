@@ -1,7 +1,8 @@
-// The boat steered by Left and Right, for a player without a mouse (a gamepad's d-pad sends the
-// same keys). A tap moves it a little for a fine touch; held, it gathers speed up to a quick
+// The boat steered by the steering keys (Left and Right unless rebound), for a player without a
+// mouse (a gamepad's d-pad sends the same keys). A tap moves it a little for a fine touch; held, it gathers speed up to a quick
 // mouse's pace.
 #include "game/game_state.h"
+#include "game/key_bindings.h"
 
 using namespace vx;
 
@@ -9,7 +10,7 @@ static int heldFrames;   // frames the steering key has been held, up to the top
 
 float KeyboardSteering()
 {
-    int direction = (KeyDown(KeyRight) ? 1 : 0) - (KeyDown(KeyLeft) ? 1 : 0);
+    int direction = (ActionDown(ActionRight) ? 1 : 0) - (ActionDown(ActionLeft) ? 1 : 0);
     if (direction == 0) {
         heldFrames = 0;
         return 0.0f;

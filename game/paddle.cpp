@@ -1,6 +1,7 @@
 // The paddle: a boat on the water, steered by the mouse, bobbing on the waves, widened and
 // narrowed by bonuses, with a layer of droppings and blood painted onto it.
 #include "game/game_state.h"
+#include "game/key_bindings.h"
 
 using namespace vx;
 
@@ -41,8 +42,8 @@ void ControlPaddle()
         game.paddleX += steered * (1 / game.paddleSlowdown);
     BobPaddle();
     // The arrow keys steer the boat, so the nudge of the first ball's course has keys of its own.
-    if (KeyDown(KeyZ)) game.balls[0].angle += 0.5f;
-    if (KeyDown(KeyX)) game.balls[0].angle -= 0.5f;
+    if (ActionDown(ActionNudgeLeft)) game.balls[0].angle += 0.5f;
+    if (ActionDown(ActionNudgeRight)) game.balls[0].angle -= 0.5f;
     ClampPaddle();
 }
 

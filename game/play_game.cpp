@@ -3,8 +3,8 @@
 #include "game/game_data.h"
 #include "game/game_speed.h"
 #include "game/game_state.h"
-#include "game/player_settings.h"
 #include "game/player_files.h"
+#include "game/player_settings.h"
 #include "game/replays.h"
 
 using namespace vx;
@@ -28,6 +28,9 @@ uint32_t PlayGame()
     FlushKeys();
     // Held to the player's speed from here, as set from the pause too; the lowest is the game's.
     BeginGamePace();
+    // The keys are fixed from here to the game's end: its replay holds them.
+    activeKeys = playerSettings.keys;
+    ApplyPadKeys(activeKeys);
     BeginGameRecording();
     PlayResult result = PlayLevels();
     EndGameRecording(result);
@@ -35,6 +38,7 @@ uint32_t PlayGame()
     // The keys hold for a whole game (its replay keeps those of its start): a change made from
     // the pause counts from the next one.
     activeKeys = playerSettings.keys;
+    ApplyPadKeys(activeKeys);
 
     // Every game starts from the stored layout: put back the bricks this one broke.
     ResetBalls();

@@ -1,6 +1,7 @@
 // The frames of one level: the serve, the play loop in its painter's order, and the pause with
 // its frozen frame and magnified window around ball 0.
 #include "game/game_state.h"
+#include "game/key_bindings.h"
 #include "game/player_settings.h"
 
 #include <algorithm>
@@ -67,12 +68,12 @@ void Serve()
 
         game.framePhase = (game.framePhase + 1) % 720;
         Flip();
-        if (KeyHit(KeyF11)) Screenshot();
+        if (ActionHit(ActionScreenshot)) Screenshot();
         WaitFrame();
         // A player who went to another window is not served to.
         if (FocusLost() && pauseZoomTarget != 0)
             PauseScreen(pauseZoomTarget, pauseSnapshotTarget);
-        if (MouseReleased(2) || MouseReleased(1) || KeyHit(KeySpace) || KeyHit(KeyEscape)) {
+        if (MouseReleased(2) || MouseReleased(1) || ActionHit(ActionFire) || KeyHit(KeyEscape)) {
             FlushMouse();
             return;
         }
@@ -109,7 +110,7 @@ void PauseScreen(int zoomTarget, int snapshotTarget)
     for (;;) {
         if (!FrameStep())
             break;
-        if (KeyHit(KeyF1) || KeyHit(KeyP))
+        if (KeyHit(KeyF1) || ActionHit(ActionPause))
             break;
         SetClearColor(0);
         ClearScreen();
@@ -210,11 +211,11 @@ PlayResult PlayLevel()
             }
             break;
         }
-        if (KeyHit(KeyF11)) Screenshot();
+        if (ActionHit(ActionScreenshot)) Screenshot();
         WaitFrame();
         // Losing the focus pauses, and only the player ends the pause.
         bool lost = FocusLost() != 0;
-        if (lost || KeyHit(KeyF1) || KeyHit(KeyP))
+        if (lost || KeyHit(KeyF1) || ActionHit(ActionPause))
             PauseScreen(zoomTarget, snapshotTarget);
     }
     pauseZoomTarget = pauseSnapshotTarget = 0;

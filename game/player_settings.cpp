@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 
 using namespace vx;
@@ -61,30 +62,96 @@ bool ParseBool(const std::string& value, bool* out)
     return false;
 }
 
-bool ParseInt(const std::string& value, int low, int high, int* out)
+// A whole number; false when the text is not one.
+bool ParseWhole(const std::string& value, long* out)
 {
     if (value.empty())
         return false;
     char* end = nullptr;
     errno = 0;
     long n = strtol(value.c_str(), &end, 10);
-    if (errno != 0 || *end != 0 || n < low || n > high)
+    if (errno != 0 || *end != 0)
         return false;
-    *out = int(n);
+    *out = n;
     return true;
 }
 
-bool ParseFactor(const std::string& value, float low, float high, float* out)
+// A number as a person writes it in a warning: no trailing zeros.
+std::string Shown(double x)
 {
-    if (value.empty())
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    double x = strtod(value.c_str(), &end);
-    if (errno != 0 || *end != 0 || !std::isfinite(x) || x < low || x > high)
-        return false;
-    *out = float(x);
-    return true;
+    char text[32];
+    snprintf(text, sizeof text, "%g", x);
+    return text;
+}
+
+// The names of the keys that cannot be bound, so that a player who wrote one is told why rather
+// than that there is no such key.
+bool ReservedName(const std::string& name)
+{
+    static const char* const names[] = {"escape", "esc", "enter", "return", "f1", "m", "plus",
+                                        "minus", "equals", "+", "-", "=", "keypadplus",
+                                        "keypadminus"};
+    std::string n = Lower(name);
+    for (const char* reserved : names)
+        if (n == reserved)
+            return true;
+    return false;
+}
+
+enum Section { SectionMarivole, SectionKeys, SectionOther };
+
+int ActionOfSetting(const std::string& key)
+{
+    for (int a = 0; a < ActionCount; a++)
+        if (key == ActionSettingName(a))
+            return a;
+    return -1;
+}
+
+// A key of the file's [keys] section as given, before the conflicts are settled.
+struct KeyWish {
+    int code = 0;   // 0: none given
+    int line = 0;
+};
+
+// Gives every action its wished key, or its default where the key is another action's: a key
+// two lines ask for goes to the earlier line, and a key that is the default of an action given
+// none stays with that action. No two actions ever share a key.
+KeyBindings SettleKeys(const KeyWish (&wishes)[ActionCount],
+                       const std::function<void(int, const std::string&)>& warn)
+{
+    const KeyBindings defaults;
+    bool granted[ActionCount];
+    for (int a = 0; a < ActionCount; a++)
+        granted[a] = wishes[a].code != 0;
+    auto keyOf = [&](int a) { return granted[a] ? wishes[a].code : defaults.key[a]; };
+    auto refuse = [&](int a, int holder) {
+        granted[a] = false;
+        warn(wishes[a].line, KeyName(wishes[a].code) + " is already the key of " +
+                                 ActionSettingName(holder) + "; " + ActionSettingName(a) +
+                                 " keeps " + KeyName(defaults.key[a]));
+    };
+    // Among the wishes, the earlier line keeps the key.
+    for (int a = 0; a < ActionCount; a++)
+        for (int b = 0; b < ActionCount; b++)
+            if (a != b && granted[a] && granted[b] && wishes[a].code == wishes[b].code &&
+                wishes[b].line < wishes[a].line)
+                refuse(a, b);
+    // A refused wish returns its action to its default, which may be what another wished for:
+    // each pass refuses one more wish, so this ends.
+    for (bool settled = false; !settled;) {
+        settled = true;
+        for (int a = 0; a < ActionCount && settled; a++)
+            for (int b = 0; b < ActionCount && settled; b++)
+                if (a != b && granted[a] && keyOf(a) == keyOf(b)) {
+                    refuse(a, b);
+                    settled = false;
+                }
+    }
+    KeyBindings keys;
+    for (int a = 0; a < ActionCount; a++)
+        keys.key[a] = keyOf(a);
+    return keys;
 }
 
 }  // namespace
@@ -95,17 +162,46 @@ PlayerSettings ParseSettings(const std::string& text, std::vector<std::string>* 
     std::istringstream lines(text);
     std::string line;
     int number = 0;
-    auto warn = [&](const std::string& why) {
+    auto warnAt = [&](int at, const std::string& why) {
         if (warnings)
-            warnings->push_back("line " + std::to_string(number) + ": " + why);
+            warnings->push_back("line " + std::to_string(at) + ": " + why);
     };
+    auto warn = [&](const std::string& why) { warnAt(number, why); };
+    // A number out of its range is brought into it, and said.
+    auto clampWhole = [&](const std::string& key, const std::string& value, int low, int high,
+                          int* out) {
+        long n;
+        if (!ParseWhole(value, &n))
+            return false;
+        *out = int(std::clamp(n, long(low), long(high)));
+        if (n > high)
+            warn(key + " " + value + " is above " + std::to_string(high) + ": set to " +
+                 std::to_string(high));
+        else if (n < low)
+            warn(key + " " + value + " is below " + std::to_string(low) + ": set to " +
+                 std::to_string(low));
+        return true;
+    };
+    KeyWish wishes[ActionCount];
+    Section section = SectionMarivole;   // a file without a heading holds the game's own keys
     while (std::getline(lines, line)) {
         number++;
         size_t comment = line.find_first_of("#;");
         if (comment != std::string::npos)
             line.erase(comment);
         line = Trim(line);
-        if (line.empty() || (line.front() == '[' && line.back() == ']'))
+        if (line.empty())
+            continue;
+        if (line.front() == '[' && line.back() == ']') {
+            std::string name = Lower(Trim(line.substr(1, line.size() - 2)));
+            section = name == "marivole" ? SectionMarivole
+                      : name == "keys"   ? SectionKeys
+                                         : SectionOther;
+            if (section == SectionOther)
+                warn("unknown section [" + name + "]: its lines are skipped");
+            continue;
+        }
+        if (section == SectionOther)
             continue;
         size_t equals = line.find('=');
         if (equals == std::string::npos) {
@@ -114,26 +210,80 @@ PlayerSettings ParseSettings(const std::string& text, std::vector<std::string>* 
         }
         std::string key = Lower(Trim(line.substr(0, equals)));
         std::string value = Trim(line.substr(equals + 1));
+        int action = ActionOfSetting(key);
+        if (section == SectionKeys) {
+            if (action < 0) {
+                warn("unknown key '" + key + "' under [keys]");
+                continue;
+            }
+            std::string fallback = std::string("; ") + ActionSettingName(action) + " keeps " +
+                                   KeyName(KeyBindings().key[action]);
+            int code = KeyCodeOfName(value);
+            if (code != 0)
+                wishes[action] = {code, number};
+            else if (ReservedName(value))
+                warn(value + " cannot be bound: Escape, Enter, F1, M, + and - keep their own "
+                     "uses" + fallback);
+            else
+                warn("'" + value + "' is not the name of a key" + fallback);
+            continue;
+        }
+        if (action >= 0) {
+            warn("'" + key + "' belongs under [keys]: skipped");
+            continue;
+        }
         bool ok = true;
-        if (key == "mouse_sensitivity")
-            ok = ParseFactor(value, 0.1f, 10.0f, &s.mouseSensitivity);
-        else if (key == "effects_volume")
-            ok = ParseInt(value, 0, 100, &s.effectsVolume);
-        else if (key == "ambience_volume")
-            ok = ParseInt(value, 0, 100, &s.ambienceVolume);
-        else if (key == "mute")
+        if (key == "mouse_sensitivity") {
+            char* end = nullptr;
+            errno = 0;
+            double x = value.empty() ? 0.0 : strtod(value.c_str(), &end);
+            ok = !value.empty() && errno == 0 && *end == 0 && std::isfinite(x);
+            if (ok) {
+                double low = 0.1, high = 10.0;
+                s.mouseSensitivity = float(std::clamp(x, low, high));
+                if (x > high)
+                    warn(key + " " + value + " is above " + Shown(high) + ": set to " + Shown(high));
+                else if (x < low)
+                    warn(key + " " + value + " is below " + Shown(low) + ": set to " + Shown(low));
+            }
+        } else if (key == "effects_volume") {
+            ok = clampWhole(key, value, 0, 100, &s.effectsVolume);
+        } else if (key == "ambience_volume") {
+            ok = clampWhole(key, value, 0, 100, &s.ambienceVolume);
+        } else if (key == "game_speed") {
+            int speed = 100;
+            ok = clampWhole(key, value, 50, 100, &speed);
+            if (ok) {
+                int step = (speed + 5) / 10 * 10;
+                if (step != speed)
+                    warn(key + " " + std::to_string(speed) + " is between steps of 10: set to " +
+                         std::to_string(step));
+                s.gameSpeed = step;
+            }
+        } else if (key == "mute") {
             ok = ParseBool(value, &s.mute);
-        else if (key == "full_screen")
+        } else if (key == "full_screen") {
             ok = ParseBool(value, &s.fullScreen);
-        else if (key == "vsync")
+        } else if (key == "vsync") {
             ok = ParseBool(value, &s.vsync);
-        else {
+        } else if (key == "bonus_glyphs") {
+            ok = ParseBool(value, &s.bonusGlyphs);
+        } else if (key == "clouds_behind_bricks") {
+            ok = ParseBool(value, &s.cloudsBehindBricks);
+        } else if (key == "ball_outline") {
+            ok = ParseBool(value, &s.ballOutline);
+        } else if (key == "reduced_flashing") {
+            ok = ParseBool(value, &s.reducedFlashing);
+        } else if (key == "effect_timers") {
+            ok = ParseBool(value, &s.effectTimers);
+        } else {
             warn("unknown key '" + key + "'");
             continue;
         }
         if (!ok)
             warn("'" + value + "' is not a value for " + key + "; kept the default");
     }
+    s.keys = SettleKeys(wishes, warnAt);
     return s;
 }
 
@@ -141,7 +291,7 @@ std::string FormatSettings(const PlayerSettings& s)
 {
     char sensitivity[32];
     snprintf(sensitivity, sizeof sensitivity, "%g", double(s.mouseSensitivity));
-    auto yesNo = [](bool b) { return b ? "yes" : "no"; };
+    auto yesNo = [](bool b) { return std::string(b ? "yes" : "no"); };
     std::string text;
     text += "# Marivole's settings. Every line may be left out; the game writes this file again\n";
     text += "# whenever a setting is changed in the game.\n";
@@ -151,10 +301,26 @@ std::string FormatSettings(const PlayerSettings& s)
     text += "# 0 .. 100\n";
     text += "effects_volume = " + std::to_string(s.effectsVolume) + "\n";
     text += "ambience_volume = " + std::to_string(s.ambienceVolume) + "\n";
-    text += "mute = " + std::string(yesNo(s.mute)) + "\n";
+    text += "mute = " + yesNo(s.mute) + "\n";
     text += "# no: an 800 x 600 window\n";
-    text += "full_screen = " + std::string(yesNo(s.fullScreen)) + "\n";
-    text += "vsync = " + std::string(yesNo(s.vsync)) + "\n";
+    text += "full_screen = " + yesNo(s.fullScreen) + "\n";
+    text += "vsync = " + yesNo(s.vsync) + "\n";
+    text += "# Play at this share of full speed: 50 .. 100, in steps of 10\n";
+    text += "game_speed = " + std::to_string(s.gameSpeed) + "\n";
+    text += "# Clarity, yes or no: a symbol on each bonus, the clouds behind the bricks, an outline\n";
+    text += "# round the ball, no flash more often than 3 times a second, the effects' timers shown\n";
+    text += "bonus_glyphs = " + yesNo(s.bonusGlyphs) + "\n";
+    text += "clouds_behind_bricks = " + yesNo(s.cloudsBehindBricks) + "\n";
+    text += "ball_outline = " + yesNo(s.ballOutline) + "\n";
+    text += "reduced_flashing = " + yesNo(s.reducedFlashing) + "\n";
+    text += "effect_timers = " + yesNo(s.effectTimers) + "\n";
+    text += "[keys]\n";
+    text += "# The keys of play, one each: A .. Z, 0 .. 9, F2 .. F12, Left, Right, Up, Down, Space,\n";
+    text += "# Tab, Backspace, Insert, Delete, Home, End, PageUp, PageDown, Shift, Ctrl, Alt,\n";
+    text += "# Keypad0 .. Keypad9, Comma, Period, Slash, Semicolon, Apostrophe, ... (any case).\n";
+    text += "# Escape, Enter, F1, M, + and - keep their own uses.\n";
+    for (int a = 0; a < ActionCount; a++)
+        text += std::string(ActionSettingName(a)) + " = " + KeyName(s.keys.key[a]) + "\n";
     return text;
 }
 
@@ -203,22 +369,42 @@ static bool ReadSettingsText(const std::string& path, std::string* text)
     return true;
 }
 
-void LoadPlayerSettings()
+PlayerSettings ReadSettingsFile(std::vector<std::string>* warnings)
 {
-    playerSettings = PlayerSettings();
     std::string path = SettingsFilePath();
     std::string text;
+    if (path.empty() || !ReadSettingsText(path, &text))
+        return PlayerSettings();
+    return ParseSettings(text, warnings);
+}
+
+void LoadPlayerSettings()
+{
+    std::string path = SettingsFilePath();
     if (!path.empty())
         RemoveStaleTemporaries(path.c_str());
-    if (!path.empty() && ReadSettingsText(path, &text)) {
-        std::vector<std::string> warnings;
-        playerSettings = ParseSettings(text, &warnings);
-        for (const std::string& w : warnings)
-            fprintf(stderr, "marivole: %s %s\n", path.c_str(), w.c_str());
+    std::vector<std::string> warnings;
+    playerSettings = ReadSettingsFile(&warnings);
+    settingsNotes.clear();
+    for (const std::string& w : warnings) {
+        fprintf(stderr, "marivole: %s %s\n", path.c_str(), w.c_str());
+        settingsNotes.push_back("settings.ini " + w);
     }
     asKept = playerSettings;
-    SetMouseSensitivity(playerSettings.mouseSensitivity);
-    SetVsync(playerSettings.vsync ? 1 : 0);
+    ApplyPlayerSettings();
+}
+
+void ApplyPlayerSettings()
+{
+    const PlayerSettings& s = playerSettings;
+    SetMouseSensitivity(s.mouseSensitivity);
+    SetVsync(s.vsync ? 1 : 0);
+    ApplySoundSettings();
+    // A game keeps the keys it started with (its replay holds them), and a replay plays with its own.
+    if (!JournalRecording() && !JournalPlaying()) {
+        activeKeys = s.keys;
+        ApplyPadKeys(activeKeys);
+    }
 }
 
 bool SavePlayerSettings()
@@ -245,6 +431,24 @@ bool SavePlayerSettings()
     takeChanged(&PlayerSettings::mute);
     takeChanged(&PlayerSettings::fullScreen);
     takeChanged(&PlayerSettings::vsync);
+    takeChanged(&PlayerSettings::gameSpeed);
+    takeChanged(&PlayerSettings::bonusGlyphs);
+    takeChanged(&PlayerSettings::cloudsBehindBricks);
+    takeChanged(&PlayerSettings::ballOutline);
+    takeChanged(&PlayerSettings::reducedFlashing);
+    takeChanged(&PlayerSettings::effectTimers);
+    bool keyChanged = false;
+    for (int a = 0; a < ActionCount; a++) {
+        if (playerSettings.keys.key[a] != asKept.keys.key[a]) {
+            merged.keys.key[a] = playerSettings.keys.key[a];
+            keyChanged = true;
+        }
+    }
+    // Keys this copy bound may be keys the other bound meanwhile: then this copy's whole set,
+    // which shares no key, is written.
+    for (int a = 0; keyChanged && a < ActionCount; a++)
+        if (BindingConflict(merged.keys, a, merged.keys.key[a]) >= 0)
+            merged.keys = playerSettings.keys;
     text = FormatSettings(merged);
     bool written = FileReplace(path.c_str(), text.data(), int(text.size())) != 0;
     FileUnlock(lock);

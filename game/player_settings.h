@@ -39,9 +39,15 @@ std::string FormatSettings(const PlayerSettings& settings);
 // Where the file is; empty when neither XDG_CONFIG_HOME nor HOME says.
 std::string SettingsFilePath();
 
-// Reads the file into playerSettings (warnings to stderr; a missing file is no warning) and
-// hands the input and display choices to the engine. Before the graphic mode is set.
+// The settings the file holds now, the defaults when there is none; nothing is applied.
+PlayerSettings ReadSettingsFile(std::vector<std::string>* warnings);
+// Reads the file into playerSettings (warnings to stderr and settingsNotes; a missing file is no
+// warning) and applies them. Before the graphic mode is set.
 void LoadPlayerSettings();
+// Hands every setting in playerSettings to the engine and to play: the mouse's sensitivity,
+// vsync, the sound levels, the keys play reads and the pad's buttons. The keys wait while a game
+// is recorded or a replay plays: a game keeps the keys it started with.
+void ApplyPlayerSettings();
 // Writes playerSettings whole, making the folder when it is missing. False when it cannot.
 bool SavePlayerSettings();
 // The sound levels, to the engine's volume groups.

@@ -170,6 +170,22 @@ TEST_F(PlayerFiles, VersionIsExactlyTheGameAndTheEngine)
     EXPECT_EQ(r.output, "Marivole 1.7\nVantrex engine 1.7\n");
 }
 
+// --help lists the controls with the keys of play as the settings file binds them now.
+TEST_F(PlayerFiles, HelpListsTheKeysAsTheSettingsBindThem)
+{
+    Result plain = Run({"--help"}, {"HOME=@/home"});
+    ASSERT_EQ(plain.code, 0);
+    EXPECT_NE(plain.output.find("Left / Right "), std::string::npos) << plain.output;
+    EXPECT_NE(plain.output.find("Space, left click "), std::string::npos) << plain.output;
+    fs::create_directories(scratch / "config" / "marivole");
+    WriteText(scratch / "config" / "marivole" / "settings.ini", "[keys]\nfire = f\nleft = A\nright = D\n");
+    Result r = Run({"--help"}, {"HOME=@/home"});
+    ASSERT_EQ(r.code, 0);
+    EXPECT_NE(r.output.find("A / D "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("F, left click "), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Space"), std::string::npos) << r.output;
+}
+
 // --window chooses for one run: the settings file is neither made nor changed.
 TEST_F(PlayerFiles, WindowOptionLeavesTheSettingsAlone)
 {

@@ -38,8 +38,8 @@ TEST(PlayerSettingsFile, ParsesEveryKeyAndSkipsWhatItCannotUse)
          {1.5f, 40, 0, true, false, false}, 0},
         {"comments, blanks, case and CR LF", "# mine\r\n\r\n  MUTE = True ; why not\r\n",
          {1.0f, 100, 100, true, true, true}, 0},
-        {"out of range", "mouse_sensitivity = 0\neffects_volume = 101\nambience_volume = -1\n",
-         {}, 3},
+        {"out of range, clamped", "mouse_sensitivity = 0\neffects_volume = 101\nambience_volume = -1\n",
+         {0.1f, 100, 0, false, true, true}, 3},
         {"not numbers", "mouse_sensitivity = fast\neffects_volume = 50%\nvsync = maybe\n"
                         "ambience_volume = nan\n", {}, 4},
         {"damaged lines", "mute\n\x01\xff=\nvolume = 3\neffects_volume = 30\n",
@@ -68,6 +68,97 @@ TEST(PlayerSettingsFile, ParsesEveryKeyAndSkipsWhatItCannotUse)
     EXPECT_EQ(back.ambienceVolume, 93);
     EXPECT_TRUE(back.mute);
     EXPECT_FALSE(back.fullScreen);
+}
+
+// Every setting and every key, written and read back as it was.
+TEST(PlayerSettingsFile, EveryKeyRoundTrips)
+{
+    PlayerSettings odd;
+    odd.gameSpeed = 70;
+    odd.bonusGlyphs = odd.cloudsBehindBricks = odd.ballOutline = true;
+    odd.reducedFlashing = odd.effectTimers = true;
+    const int keys[ActionCount] = {'A', 'D', 'F', 100, 188, 9, 0x7B};
+    for (int a = 0; a < ActionCount; a++)
+        odd.keys.key[a] = keys[a];
+    std::vector<std::string> warnings;
+    const std::string text = FormatSettings(odd);
+    PlayerSettings back = ParseSettings(text, &warnings);
+    EXPECT_TRUE(warnings.empty()) << testing::PrintToString(warnings);
+    EXPECT_EQ(back.gameSpeed, 70);
+    EXPECT_TRUE(back.bonusGlyphs && back.cloudsBehindBricks && back.ballOutline &&
+                back.reducedFlashing && back.effectTimers);
+    EXPECT_EQ(back.keys, odd.keys) << text;
+    EXPECT_NE(text.find("[keys]\n"), std::string::npos);
+    EXPECT_NE(text.find("nudge_left = Keypad4\n"), std::string::npos) << text;
+
+    const PlayerSettings defaults = ParseSettings(FormatSettings(PlayerSettings()), nullptr);
+    EXPECT_EQ(defaults.gameSpeed, 100);
+    EXPECT_FALSE(defaults.bonusGlyphs || defaults.cloudsBehindBricks || defaults.ballOutline ||
+                 defaults.reducedFlashing || defaults.effectTimers);
+    EXPECT_EQ(defaults.keys, KeyBindings());
+}
+
+// What a hand-edited file may hold that cannot be used as it stands: each is said in a note, and
+// the setting is brought into range or keeps its default. No two actions ever share a key.
+TEST(PlayerSettingsFile, BadValuesAreClampedOrRefusedWithANote)
+{
+    auto keysWith = [](std::initializer_list<std::pair<int, int>> changes) {
+        KeyBindings k;
+        for (auto [action, code] : changes)
+            k.key[action] = code;
+        return k;
+    };
+    struct Case {
+        const char* name;
+        const char* text;
+        int effects, speed;
+        KeyBindings keys;
+        const char* note;   // found in the only note
+    } cases[] = {
+        {"volume above", "effects_volume = 150", 100, 100, {},
+         "line 1: effects_volume 150 is above 100: set to 100"},
+        {"speed below", "game_speed = 20", 100, 50, {}, "game_speed 20 is below 50: set to 50"},
+        {"speed between steps", "game_speed = 75", 100, 80, {}, "set to 80"},
+        {"speed above", "game_speed = 500", 100, 100, {}, "above 100"},
+        {"unknown key name", "[keys]\nfire = Spacebar", 100, 100, {},
+         "line 2: 'Spacebar' is not the name of a key; fire keeps Space"},
+        {"reserved key", "[keys]\npause = Escape", 100, 100, {}, "Escape cannot be bound"},
+        {"reserved sound key", "[keys]\nleft = m", 100, 100, {}, "cannot be bound"},
+        {"two actions, one key: the first line keeps it", "[keys]\nleft = A\nright = a", 100,
+         100, keysWith({{ActionLeft, 'A'}}), "line 3: A is already the key of left; right keeps Right"},
+        {"another action's default", "[keys]\nfire = Z", 100, 100, {},
+         "Z is already the key of nudge_left; fire keeps Space"},
+        {"a refused key hands its default on", "[keys]\nfire = Z\npause = Space", 100, 100, {},
+         "fire keeps Space"},
+        {"a key under [marivole]", "[marivole]\nfire = F", 100, 100, {},
+         "'fire' belongs under [keys]"},
+        {"a setting under [keys]", "[keys]\neffects_volume = 10", 100, 100, {},
+         "unknown key 'effects_volume' under [keys]"},
+        {"an unknown section", "[sound]\neffects_volume = 10", 100, 100, {},
+         "unknown section [sound]"},
+        {"keys swapped are fine", "[keys]\nleft = Right\nright = Left\nfire = F", 100, 100,
+         keysWith({{ActionLeft, 39}, {ActionRight, 37}, {ActionFire, 'F'}}), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> warnings;
+        PlayerSettings s = ParseSettings(c.text, &warnings);
+        EXPECT_EQ(s.effectsVolume, c.effects);
+        EXPECT_EQ(s.gameSpeed, c.speed);
+        EXPECT_EQ(s.keys, c.keys);
+        for (int a = 0; a < ActionCount; a++)
+            EXPECT_EQ(BindingConflict(s.keys, a, s.keys.key[a]), -1);
+        if (!c.note) {
+            EXPECT_TRUE(warnings.empty()) << testing::PrintToString(warnings);
+            continue;
+        }
+        // The chain of refusals says one note for each refused line.
+        ASSERT_FALSE(warnings.empty());
+        EXPECT_NE(warnings[0].find(c.note), std::string::npos) << testing::PrintToString(warnings);
+    }
+    std::vector<std::string> chain;
+    ParseSettings("[keys]\nfire = Z\npause = Space", &chain);
+    EXPECT_EQ(chain.size(), 2u) << testing::PrintToString(chain);
 }
 
 TEST(PlayerSettingsFile, WrittenWholeIntoAPrivateFolderAndReadBack)
@@ -140,6 +231,56 @@ TEST(PlayerSettingsFile, AChangeIsWrittenOverWhatAnotherCopyWrote)
     vx::SetMouseSensitivity(1.0f);
     vx::SetVsync(1);
     playerSettings = PlayerSettings();
+    setenv("XDG_CONFIG_HOME", scratchConfig.c_str(), 1);
+}
+
+// The keys are merged one by one as well; when the two copies bound one key to two actions, this
+// copy's whole set is written, so that no key is shared. Loading fills the notes and the keys play
+// reads.
+TEST(PlayerSettingsFile, KeysAreMergedOneByOneAndLoadedForPlay)
+{
+    const std::string scratchConfig = TestsConfigFolder();
+    ASSERT_FALSE(scratchConfig.empty());
+    const fs::path config = fs::path(scratchConfig) / "keys";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    fs::create_directories(config / "marivole");
+    WriteText(config / "marivole" / "settings.ini",
+              "effects_volume = 120\ngame_speed = 80\n[keys]\nfire = F\n");
+    LoadPlayerSettings();
+    EXPECT_EQ(activeKeys.key[ActionFire], 'F');
+    ASSERT_EQ(settingsNotes.size(), 1u);
+    EXPECT_NE(settingsNotes[0].find("settings.ini line 1: effects_volume 120 is above 100"),
+              std::string::npos) << settingsNotes[0];
+
+    PlayerSettings other = playerSettings;
+    other.keys.key[ActionNudgeLeft] = 'A';
+    other.reducedFlashing = true;
+    WriteText(config / "marivole" / "settings.ini", FormatSettings(other));
+    playerSettings.keys.key[ActionPause] = 'Q';
+    playerSettings.gameSpeed = 60;
+    ASSERT_TRUE(SavePlayerSettings());
+    PlayerSettings kept = ParseSettings(ReadText(SettingsFilePath()), nullptr);
+    EXPECT_EQ(kept.keys.key[ActionFire], 'F');
+    EXPECT_EQ(kept.keys.key[ActionNudgeLeft], 'A');
+    EXPECT_EQ(kept.keys.key[ActionPause], 'Q');
+    EXPECT_EQ(kept.gameSpeed, 60);
+    EXPECT_TRUE(kept.reducedFlashing);
+
+    other = kept;
+    other.keys.key[ActionLeft] = 'W';
+    WriteText(config / "marivole" / "settings.ini", FormatSettings(other));
+    playerSettings.keys.key[ActionRight] = 'W';
+    ASSERT_TRUE(SavePlayerSettings());
+    kept = ParseSettings(ReadText(SettingsFilePath()), nullptr);
+    EXPECT_EQ(kept.keys, playerSettings.keys);
+
+    ApplyPlayerSettings();
+    EXPECT_EQ(activeKeys, playerSettings.keys);
+
+    playerSettings = PlayerSettings();
+    ApplyPlayerSettings();
+    vx::SetVsync(1);
+    settingsNotes.clear();
     setenv("XDG_CONFIG_HOME", scratchConfig.c_str(), 1);
 }
 

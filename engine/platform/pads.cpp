@@ -8,7 +8,8 @@
 //   d-pad              the arrow keys
 //   left stick         mouse movement, in proportion to the tilt past a dead zone
 //
-// Several pads act as one: a key is down while any pad holds it.
+// The program may choose another key for any button (SetPadButtonKey), as a game whose keys the
+// player rebound does. Several pads act as one: a key is down while any pad holds it.
 #include "engine/platform/input_shaping.h"
 
 #include <algorithm>
@@ -36,23 +37,22 @@ bool motionTaken;        // the sticks' movement was taken in frame step motionF
 uint32_t motionFrame;
 uint32_t listVersion;
 
-struct KeyOfButton {
-    int button;
-    uint8_t code;
+// The key each button sends, 0 for none. A is the left mouse button (whatever key it sends too).
+uint8_t keyOfButton[PAD_BUTTON_COUNT] = {
+    0, 27, 0, 0, 27, 0, 80, 0, 0, 0, 0, 38, 40, 37, 39,
 };
-constexpr KeyOfButton kKeys[] = {
-    {PAD_B, 27}, {PAD_BACK, 27}, {PAD_START, 80}, {PAD_DPAD_UP, 38},
-    {PAD_DPAD_DOWN, 40}, {PAD_DPAD_LEFT, 37}, {PAD_DPAD_RIGHT, 39},
-};
-constexpr uint8_t kMappedKeys[] = {27, 80, 38, 40, 37, 39};
+static_assert(PAD_B == 1 && PAD_BACK == 4 && PAD_START == 6 && PAD_DPAD_UP == 11 &&
+              PAD_DPAD_RIGHT == 14 && PAD_BUTTON_COUNT == 15, "keyOfButton is in this order");
 
-bool KeyHeldByPads(uint8_t code)
+// Which keys the pads hold down now.
+void KeysHeldByPads(bool held[256])
 {
+    for (int code = 0; code < 256; code++)
+        held[code] = false;
     for (const auto& [id, pad] : pads)
-        for (const KeyOfButton& k : kKeys)
-            if (k.code == code && pad.buttons[k.button])
-                return true;
-    return false;
+        for (int b = 0; b < PAD_BUTTON_COUNT; b++)
+            if (pad.buttons[b] && keyOfButton[b] != 0)
+                held[keyOfButton[b]] = true;
 }
 
 bool AHeldByPads()
@@ -68,16 +68,14 @@ bool AHeldByPads()
 template <typename Change>
 void ChangeButtons(Change change)
 {
-    bool keysBefore[sizeof kMappedKeys];
-    for (size_t i = 0; i < sizeof kMappedKeys; i++)
-        keysBefore[i] = KeyHeldByPads(kMappedKeys[i]);
+    bool keysBefore[256], keysNow[256];
+    KeysHeldByPads(keysBefore);
     bool aBefore = AHeldByPads();
     change();
-    for (size_t i = 0; i < sizeof kMappedKeys; i++) {
-        bool now = KeyHeldByPads(kMappedKeys[i]);
-        if (now != keysBefore[i])
-            PostKeyMessage(now, kMappedKeys[i], now ? 1u : 0xC0000001u);
-    }
+    KeysHeldByPads(keysNow);
+    for (int code = 1; code < 256; code++)
+        if (keysNow[code] != keysBefore[code])
+            PostKeyMessage(keysNow[code], uint8_t(code), keysNow[code] ? 1u : 0xC0000001u);
     bool aNow = AHeldByPads();
     if (aNow != aBefore)
         ButtonEvent(0, aNow, FROM_PAD);
@@ -100,6 +98,13 @@ void PadButtonEvent(int pad, int button, bool down)
     if (button < 0 || button >= PAD_BUTTON_COUNT)
         return;
     ChangeButtons([&] { pads[pad].buttons[button] = down; });
+}
+
+void SetPadButtonKey(int button, int code)
+{
+    if (button < 0 || button >= PAD_BUTTON_COUNT || code < 0 || code > 255)
+        return;
+    ChangeButtons([&] { keyOfButton[button] = uint8_t(code); });
 }
 
 void PadAxisEvent(int pad, int axis, int value)

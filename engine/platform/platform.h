@@ -232,6 +232,9 @@ float MouseSensitivity();
 // Whether windows opened from now on wait for the display's refresh when they present.
 void SetVsync(bool on);
 bool VsyncWanted();
+// The key a gamepad button (PadButton, input_shaping.h) sends from now on, 0 for none; a key
+// the button held is let go of, and the new one pressed while it stays held.
+void SetPadButtonKey(int button, int code);
 
 //------------------------------------------------------------------------------------------------
 // Files and folders (POSIX underneath)
