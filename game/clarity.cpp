@@ -117,8 +117,8 @@ void DrawSymbol(int kind, int x, int y)
     }
 }
 
-// At most one bright flame every BrightFlashGap frames and every third of a second of the
-// clock, so a fast-forwarded replay keeps the limit too. Each slot remembers whether the flash
+// At most one bright flame every BrightFlashGap frames and BrightFlashGapMs of the clock, so a
+// fast-forwarded replay keeps the limit too. Each slot remembers whether the flash
 // it holds was let through when it started.
 struct FlashGate {
     int frame = 0, lastBright = 0;
@@ -134,7 +134,7 @@ struct FlashGate {
         if (flashFrame == 0) {
             const uint32_t now = Millisecs();
             bright[slot] = !anyBright ||
-                           (frame - lastBright >= BrightFlashGap && now - lastBrightMs >= 1000 / 3);
+                           (frame - lastBright >= BrightFlashGap && now - lastBrightMs >= BrightFlashGapMs);
             if (bright[slot]) {
                 anyBright = true;
                 lastBright = frame;

@@ -29,7 +29,10 @@ void DrawBallOutline(float x, float y);
 // is drawn.
 void StartFlashFrame();
 bool FlashFrameShown(int slot, int frame);
-constexpr int BrightFlashGap = 20;   // frames from one bright flame to the next, at the least
+// Frames and milliseconds from one bright flame to the next, at the least: a little over a third
+// of a second, so no second, however it is counted, holds four.
+constexpr int BrightFlashGap = 21;
+constexpr unsigned BrightFlashGapMs = 350;
 
 // Effect timers: what the active effects are and how long they last.
 struct EffectState {
