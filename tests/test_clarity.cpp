@@ -366,46 +366,4 @@ TEST_F(Clarity, PreviewsDrawInTheirBoxAndChangeNothing)
     EXPECT_EQ(GameStateDigest(), state);
 }
 
-// Not a test: writes the scene with each option off and on as PNGs into the folder
-// $MARIVOLE_CLARITY_SHOTS, to look at (--gtest_also_run_disabled_tests).
-TEST_F(Clarity, DISABLED_WriteShots)
-{
-    const char* folder = std::getenv("MARIVOLE_CLARITY_SHOTS");
-    if (!folder) GTEST_SKIP() << "MARIVOLE_CLARITY_SHOTS names no folder";
-    auto save = [&](const std::string& name) {
-        SaveImageFile(FrontBufferTarget(), (std::string(folder) + "/" + name + ".png").c_str());
-    };
-    Play(PlayerSettings(), 30);
-    save("clarity-off");
-    const char* names[] = {"clarity-bonus-glyphs", "clarity-clouds-behind-bricks", "clarity-ball-outline",
-                           "clarity-reduced-flashing", "clarity-effect-timers"};
-    for (int i = 0; i < ClarityOptionCount; i++) {
-        PlayerSettings s;
-        s.*Options[i].setting = true;
-        Play(s, 30);
-        save(names[i]);
-    }
-    // The scene's two flashes and the boat's lights are only there in its first frames.
-    Play(PlayerSettings(), 2);
-    save("clarity-reduced-flashing-off");
-    PlayerSettings reduced;
-    reduced.reducedFlashing = true;
-    Play(reduced, 2);
-    save("clarity-reduced-flashing-on");
-    Play(AllOn(), 30);
-    save("clarity-all-on");
-    // The previews, one under another, in boxes as the options screen draws them.
-    ASSERT_EQ(FrameStep(), 1);
-    SetClearColor(0xFF203048);
-    ClearScreen();
-    for (int i = 0; i < ClarityOptionCount; i++) {
-        SetDrawColour(255, 255, 255, 90);
-        DrawRectangle(290, 60 + 90 * i, 220, 60, 0);
-        SetDrawColour(255, 255, 255, 255);
-        DrawClarityPreview(i, 290, float(60 + 90 * i), 220, 60);
-    }
-    Flip();
-    save("clarity-previews");
-}
-
 }  // namespace
