@@ -1,8 +1,10 @@
 // Balls: half-pixel sub-steps against the walls, the water, the paddle and every brick cell;
 // the four side probes that tell which face of a brick a ball touched; trails, drawing, and the
 // front end's simple bouncing ball.
+#include "game/clarity.h"
 #include "game/game_state.h"
 #include "game/image_boxes.h"
+#include "game/player_settings.h"
 
 #include <algorithm>
 #include <bit>
@@ -283,6 +285,7 @@ void DrawBalls()
         if (b.angle > 360) b.angle -= 360;
         if (b.angle < 0) b.angle += 360;
         DrawImage(b.image, b.x, b.y, int(b.angle / 360 * 255));
+        if (playerSettings.ballOutline) DrawBallOutline(b.x, b.y);
     }
 }
 

@@ -1,6 +1,8 @@
 // Falling bonuses: a tinted symbol under a parachute that sways down from a broken brick, and
 // the nine effects of catching one with the paddle.
+#include "game/clarity.h"
 #include "game/game_state.h"
+#include "game/player_settings.h"
 
 #include <algorithm>
 
@@ -107,6 +109,7 @@ void DrawBonuses()
             continue;
         DrawImage(b.images[0], b.x, b.y, b.frame);
         DrawImage(b.images[b.kind], b.x, b.y, b.frame);
+        if (playerSettings.bonusGlyphs) DrawBonusGlyph(b.kind, b.x, b.y);
     }
 }
 

@@ -1,8 +1,10 @@
 // The cannon on the paddle: firing from alternate mouths, bullets that knock balls, break bricks
 // and shoot seagulls, the muzzle flashes, and the small explosions bullets leave.
+#include "game/clarity.h"
 #include "game/game_state.h"
 #include "game/image_boxes.h"
 #include "game/key_bindings.h"
+#include "game/player_settings.h"
 
 using namespace vx;
 
@@ -169,11 +171,13 @@ void SpawnFlash(float x, float y, bool leftSide)
 // frame for sixteen frames.
 void DrawFlashes()
 {
+    if (playerSettings.reducedFlashing) StartFlashFrame();
     for (int i = 0; i < DrawnFlashes; i++) {
         MuzzleFlash& f = game.flashes[i];
         if (!f.active)
             continue;
-        DrawImage(f.image, MouthX(f.leftSide), f.y, f.frame % 16);
+        if (!playerSettings.reducedFlashing || FlashFrameShown(i, f.frame % 16))
+            DrawImage(f.image, MouthX(f.leftSide), f.y, f.frame % 16);
         f.frame = (f.frame + 1) % 16;
         if (f.frame == 0) f.active = false;
     }

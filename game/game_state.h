@@ -365,7 +365,9 @@ void DrawDroppings();
 void SpawnSplash(float x, float y);
 void DrawSplashes();
 void ResizeCloud(int i);                // a new random size for cloud i
-void DrawClouds();
+void DrawClouds();                      // DrawCloudImages, then MoveClouds
+void DrawCloudImages();
+void MoveClouds();
 void DrawFog();
 void DrawFogLights();
 void DrawWater();

@@ -1,7 +1,9 @@
 // The heads-up display: spare lives, level, score catching up with the real one, the combo, and
 // the shadowed text it is written in.
+#include "game/clarity.h"
 #include "game/game_state.h"
 #include "game/hud_area.h"
+#include "game/player_settings.h"
 
 using namespace vx;
 
@@ -35,6 +37,7 @@ void DrawHud()
     DrawShadowText(game.halfW, 20, StrU(game.shownScore), true, false);
     if (game.combo > 3)
         DrawShadowText(0.85f * game.W, 20, Concat(Concat("Combo ", Str(game.combo)), " !"), false, false);
+    if (playerSettings.effectTimers) DrawEffectTimers();
     // Up by five, and back down when that overshoots: the shown score settles within five below.
     if (game.shownScore < game.score) game.shownScore += 5;
     if (game.shownScore > game.score) game.shownScore -= 5;

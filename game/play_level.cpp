@@ -37,6 +37,7 @@ void Serve()
         if (!FrameStep())
             return;
         DrawImage(game.backdropImage, 0, 0, 0);
+        if (playerSettings.cloudsBehindBricks) DrawCloudImages();
         game.paddleX += MouseXSpeed();
         game.paddleX += KeyboardSteering();
         ClampPaddle();
@@ -58,7 +59,7 @@ void Serve()
         DrawExplosions();
         DrawBrickExplosions();
         DrawDroppings();
-        DrawClouds();
+        if (playerSettings.cloudsBehindBricks) MoveClouds(); else DrawClouds();
         DrawFog();
         DrawFogLights();
         DrawHud();
@@ -131,6 +132,7 @@ void PauseScreen(int zoomTarget, int snapshotTarget)
 bool PlayFrame(PlayResult* result)
 {
     DrawImage(game.backdropImage, 0, 0, 0);
+    if (playerSettings.cloudsBehindBricks) DrawCloudImages();
     if (KeyHit(KeyEscape)) {
         *result = Quit;
         return false;
@@ -154,7 +156,7 @@ bool PlayFrame(PlayResult* result)
     UpdateSeagulls();
     DrawSeagulls();
     DrawDroppings();
-    DrawClouds();
+    if (playerSettings.cloudsBehindBricks) MoveClouds(); else DrawClouds();
     DrawSplashes();
     DrawBullets();
     DrawExplosions();

@@ -1,6 +1,7 @@
 // The sea and sky around the bricks: splashes, drifting clouds, the fog bank and its red lights,
 // and the two translucent layers of moving water.
 #include "game/game_state.h"
+#include "game/player_settings.h"
 
 using namespace vx;
 
@@ -23,11 +24,21 @@ void ResizeCloud(int i)
     ResizeImage(game.clouds[i].image, w, h);
 }
 
-void DrawClouds()
+// Drawing only: play may draw the clouds under the bricks and move them in their usual place.
+void DrawCloudImages()
+{
+    for (int i = 0; i < CloudCount; i++) {
+        const Cloud& c = game.clouds[i];
+        DrawImage(c.image, c.x, float(c.y + 2 * SinDegInt(5 * (10 * i + game.framePhase))), 0);
+    }
+}
+
+// Each cloud drifts right and comes back at the left in a new size: the same draws, in the same
+// order, as when each was moved right after it was drawn.
+void MoveClouds()
 {
     for (int i = 0; i < CloudCount; i++) {
         Cloud& c = game.clouds[i];
-        DrawImage(c.image, c.x, float(c.y + 2 * SinDegInt(5 * (10 * i + game.framePhase))), 0);
         c.x += Rnd(0, 0.5f);
         if (float(ScreenWidth()) < c.x) {
             c.y = game.H / 10 * float(i);
@@ -35,6 +46,12 @@ void DrawClouds()
             c.x = float(-ImageWidth(c.image));
         }
     }
+}
+
+void DrawClouds()
+{
+    DrawCloudImages();
+    MoveClouds();
 }
 
 void DrawFog()
@@ -57,7 +74,7 @@ void DrawFogLights()
     if (!game.fogOn)
         return;
     float halfW = float(PaddleWidth() / 2);
-    if (game.framePhase % 60 < 40) {
+    if (game.framePhase % 60 < 40 || playerSettings.reducedFlashing) {
         DrawImage(game.fogLightImage, game.paddleX + halfW, game.paddleY + 8, 0);
         DrawImage(game.fogLightImage, game.paddleX, game.paddleY + 12, 0);
         DrawImage(game.fogLightImage, game.paddleX - halfW, game.paddleY + 8, 0);
