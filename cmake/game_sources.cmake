@@ -37,6 +37,7 @@ set(MARIVOLE_GAME_SOURCES
   ${MARIVOLE_ROOT}/game/replay_watch.cpp
   ${MARIVOLE_ROOT}/game/save_file.cpp
   ${MARIVOLE_ROOT}/game/scenery.cpp
+  ${MARIVOLE_ROOT}/game/screens_stand_ins.cpp
   ${MARIVOLE_ROOT}/game/seagulls.cpp
   ${MARIVOLE_ROOT}/game/sudden_end.cpp
 )

@@ -44,6 +44,9 @@ std::string SettingsFilePath();
 void LoadPlayerSettings();
 // Writes playerSettings whole, making the folder when it is missing. False when it cannot.
 bool SavePlayerSettings();
+// Hands every setting to the engine: mouse sensitivity, vsync, sound levels, the keys play reads
+// and the pads' keys. Called after a change the player made on the options screen.
+void ApplyPlayerSettings();
 // The sound levels, to the engine's volume groups.
 void ApplySoundSettings();
 // Keeps the player's switch between window and full screen (Alt+Enter) for the next start.
