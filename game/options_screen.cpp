@@ -73,7 +73,7 @@ bool TextButtonUnder(float right, float y, const std::string& text, float px, fl
     return ButtonBox(right, y, text).Holds(px, py);
 }
 
-bool DrawTextButton(float right, float y, const std::string& text, bool lit)
+void DrawTextButton(float right, float y, const std::string& text, bool lit)
 {
     const TextBox box = ButtonBox(right, y, text);
     const int red = DrawColourRed(), green = DrawColourGreen(), blue = DrawColourBlue();
@@ -88,7 +88,6 @@ bool DrawTextButton(float right, float y, const std::string& text, bool lit)
     SetDrawColour(255, lit ? 255 : 235, lit ? 255 : 190, 255);
     DrawShadowText(box.x + 10, y, text.c_str(), false, false);
     SetDrawColour(red, green, blue, 255);
-    return lit;
 }
 
 //------------------------------------------------------------------------------------------------
@@ -185,6 +184,14 @@ static TextBox TabBox(int page)
 {
     const float w = float(TextWidth(pageTitles[page])) + 24;
     return {TabX(page) - w / 2, TabsY() - 6, w, float(LineHeight()) + 12};
+}
+
+// The arrows at either end of the tabs.
+static TextBox TabArrowBox(int side)
+{
+    const TextBox last = TabBox(PageCount - 1);
+    const float x = side < 0 ? TabBox(0).x - 20 : last.x + last.w + 20;
+    return {x - 14, TabsY() - 6, 28, float(LineHeight()) + 12};
 }
 
 static TextBox ArrowBox(int page, int i, int side)
@@ -359,11 +366,19 @@ static int RowUnder(const OptionsState& o, const std::vector<Row>& rows, float p
     for (int page = 0; page < PageCount; page++)
         if (TabBox(page).Holds(px, py))
             return 0;
+    if (TabArrowBox(-1).Holds(px, py) || TabArrowBox(1).Holds(px, py))
+        return 0;
     return -1;
 }
 
 static void Click(OptionsState& o, const std::vector<Row>& rows, float px, float py)
 {
+    for (int side : {-1, 1}) {
+        if (TabArrowBox(side).Holds(px, py)) {
+            ChangeValue(o, {PageRow, 0}, side);
+            return;
+        }
+    }
     for (int page = 0; page < PageCount; page++) {
         if (TabBox(page).Holds(px, py)) {
             o.page = page;
@@ -513,8 +528,8 @@ static void DrawTabs(const OptionsState& o, bool selected)
         DrawBand({TabBox(0).x - 30, TabsY() - 8, TabBox(PageCount - 1).x + TabBox(PageCount - 1).w -
                   TabBox(0).x + 60, float(LineHeight()) + 16}, o.keyboardChose);
     Pen(200, 220, 255);
-    DrawShadowText(TabBox(0).x - 20, TabsY(), "<", true, false);
-    DrawShadowText(TabBox(PageCount - 1).x + TabBox(PageCount - 1).w + 20, TabsY(), ">", true, false);
+    DrawShadowText(TabArrowBox(-1).x + 14, TabsY(), "<", true, false);
+    DrawShadowText(TabArrowBox(1).x + 14, TabsY(), ">", true, false);
     for (int page = 0; page < PageCount; page++) {
         const TextBox box = TabBox(page);
         if (page == o.page) {

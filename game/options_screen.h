@@ -18,7 +18,7 @@ ScreenScene EnterScreenScene();
 void LeaveScreenScene(const ScreenScene& kept);
 void DrawScreenBackdrop(const char* title);   // the backdrop darkened, the title in the table's font
 void DrawScreenWater();                        // the water, moving, with the pointer over it
-// A small text button in the game's font: a soft frame behind it when lit; true when the pointer
-// is on it.
-bool DrawTextButton(float right, float y, const std::string& text, bool lit);
+// A small text button in the game's font, its right edge at right: a soft frame behind it when
+// lit. TextButtonUnder: whether a point is on it.
+void DrawTextButton(float right, float y, const std::string& text, bool lit);
 bool TextButtonUnder(float right, float y, const std::string& text, float px, float py);

@@ -107,30 +107,31 @@ static std::string PauseDoorText(int door)
     }
 }
 
+// One line near the bottom, under the magnified window's usual place and over the water.
 static void DrawPauseDoors(int lit)
 {
-    constexpr float gap = 40;
-    float width = gap * (PauseDoorCount - 1);
+    constexpr float gap = 32;
+    const std::string pad = "pad: d-pad chooses, A takes";
+    float width = gap * float(int(PauseDoorCount)) + float(TextWidth(pad.c_str()));
     for (int door = 0; door < PauseDoorCount; door++)
         width += float(TextWidth(PauseDoorText(door).c_str()));
-    // Above the boat's place in the frozen frame.
-    const float y = game.H - 110;
+    const float y = game.H - 64;
     float x = game.halfW - width / 2;
     for (int door = 0; door < PauseDoorCount; door++) {
         const std::string text = PauseDoorText(door);
         const int w = TextWidth(text.c_str());
         if (door == lit) {
             SetDrawColour(255, 255, 255, 50);
-            DrawRectangle(int(x) - 8, int(y) - 5, w + 16, LineHeight() + 10, 1);
+            DrawRectangle(int(x) - 8, int(y) - 4, w + 16, LineHeight() + 8, 1);
             SetDrawColour(255, 230, 150, 180);
-            DrawRectangle(int(x) - 8, int(y) - 5, w + 16, LineHeight() + 10, 0);
+            DrawRectangle(int(x) - 8, int(y) - 4, w + 16, LineHeight() + 8, 0);
         }
         SetDrawColour(255, 255, 255, 255);
         DrawShadowText(x, y, text.c_str(), false, false);
         x += float(w) + gap;
     }
     SetDrawColour(200, 210, 220, 255);
-    DrawShadowText(game.halfW, y + 24, "pad: d-pad up/down chooses, A takes", true, false);
+    DrawShadowText(x, y, pad.c_str(), false, false);
     SetDrawColour(255, 255, 255, 255);
 }
 
