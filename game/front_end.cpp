@@ -2,6 +2,8 @@
 // themselves and the seaside around them. Every game starts and ends here.
 #include "game/game_data.h"
 #include "game/game_state.h"
+#include "game/help_screen.h"
+#include "game/options_screen.h"
 #include "game/player_files.h"
 #include "game/player_settings.h"
 #include "game/replays.h"
@@ -16,31 +18,82 @@ enum MenuItem { NewGame, Continue, Highscores, QuitItem, MenuItemCount };
 static const int itemFrames[MenuItemCount] = {0, 4, 2, 1};
 static const float itemOffsets[MenuItemCount] = {-96, 0, 96, 192};
 
+constexpr int KeyO = 0x4F;
+
 static float ItemY(int item)
 {
     return game.halfH + itemOffsets[item];
 }
 
-static bool PointerOver(int item)
+// Two small text buttons over the water at the bottom right, below the four items.
+enum MenuButton { OptionsButton, HelpButton, MenuButtonCount };
+static const char* const buttonTexts[MenuButtonCount] = {"Options (O)", "Help (F1)"};
+
+static float ButtonRight()
 {
-    return ImagesOverlap(game.pointerHotspotImage, game.pointerX, game.pointerY, 0,
-                         game.menuItemsImage, game.halfW, ItemY(item), itemFrames[item]);
+    return game.W - 20;
 }
 
+static float ButtonY(int button)
+{
+    return game.H - 84 + 30.0f * float(button);
+}
+
+static float ButtonCentreX(int button)
+{
+    return ButtonRight() - float(TextWidth(buttonTexts[button])) / 2;
+}
+
+// The places Up and Down go through: the items, then the buttons.
+constexpr int MenuPlaceCount = int(MenuItemCount) + int(MenuButtonCount);
+
+static float PlaceX(int place)
+{
+    return place < MenuItemCount ? game.halfW : ButtonCentreX(place - MenuItemCount);
+}
+
+static float PlaceY(int place)
+{
+    if (place < MenuItemCount)
+        return ItemY(place);
+    return ButtonY(place - MenuItemCount) + float(LineHeight()) / 2;
+}
+
+static bool PointerOver(int place)
+{
+    if (place >= MenuItemCount)
+        return TextButtonUnder(ButtonRight(), ButtonY(place - MenuItemCount),
+                               buttonTexts[place - MenuItemCount], game.pointerX, game.pointerY);
+    return ImagesOverlap(game.pointerHotspotImage, game.pointerX, game.pointerY, 0,
+                         game.menuItemsImage, game.halfW, ItemY(place), itemFrames[place]);
+}
+
+// The place the arrow keys last put the pointer on, shown lit until the mouse moves it; -1 when
+// the mouse moved last.
+static int keyboardPlace = -1;
+
 // Up and Down (a pad's d-pad) put the pointer on the item above or below the one it is on, or
-// nearest to; with Enter (or a pad's A, which is the left button) the menu needs no mouse.
+// nearest to; with Enter (or a pad's A, which is the left button) the menu needs no mouse. Down
+// from the last item goes on to the buttons.
 static void MenuArrowKeys()
 {
+    if (keyboardPlace >= 0 &&
+        (int(game.pointerX) != int(PlaceX(keyboardPlace)) || int(game.pointerY) != int(PlaceY(keyboardPlace))))
+        keyboardPlace = -1;
     int step = KeyHit(KeyDownArrow) ? 1 : KeyHit(KeyUpArrow) ? -1 : 0;
     if (step == 0)
         return;
     int nearest = 0;
-    for (int item = 1; item < MenuItemCount; item++)
-        if (std::fabs(ItemY(item) - game.pointerY) < std::fabs(ItemY(nearest) - game.pointerY))
-            nearest = item;
-    int item = PointerOver(nearest) ? nearest + step : nearest;
-    item = std::clamp(item, 0, MenuItemCount - 1);
-    MoveMouse(int(game.halfW), int(ItemY(item)));
+    auto distance = [](int place) {
+        return std::hypot(PlaceX(place) - game.pointerX, PlaceY(place) - game.pointerY);
+    };
+    for (int place = 1; place < MenuPlaceCount; place++)
+        if (distance(place) < distance(nearest))
+            nearest = place;
+    int place = PointerOver(nearest) ? nearest + step : nearest;
+    place = std::clamp(place, 0, MenuPlaceCount - 1);
+    MoveMouse(int(PlaceX(place)), int(PlaceY(place)));
+    keyboardPlace = place;
 }
 
 void WakeSeagulls()
@@ -117,8 +170,12 @@ static void AttractMode()
     FlushKeys();
 }
 
+// The settings file's notes are said under the version line for this long after the start; the
+// options screen says them for as long as they hold.
+constexpr int SettingsNotesFrames = 10 * 60;
+
 // The version line, with what the player must know under it, each on a line of its own.
-static void DrawMenuNotes(bool playable, bool saveHeld)
+static void DrawMenuNotes(bool playable, bool saveHeld, bool settingsNotesShown)
 {
     std::vector<std::string> lines = {"Version " + std::string(GameVersion)};
     if (!playable)
@@ -126,11 +183,48 @@ static void DrawMenuNotes(bool playable, bool saveHeld)
     if (!saveHeld)
         lines.push_back("Another Marivole is running on these files: this one plays, but does not "
                         "write the saved game.");
+    if (settingsNotesShown)
+        for (const std::string& note : settingsNotes)
+            lines.push_back("settings.ini " + note);
     float y = game.H - 18 * float(lines.size());
     for (const std::string& line : lines) {
         DrawShadowText(0, y, line.c_str(), false, false);
         y += 18;
     }
+}
+
+// The menu as it was before a screen opened over it: white backdrop, the game's font, the gulls.
+static void BackFromScreen()
+{
+    WhiteBackdrop();
+    Restart(game.seagullsSound);
+    WakeSeagulls();
+    SelectFont(game.gameFont);
+}
+
+static void DrawMenuButtons()
+{
+    for (int button = 0; button < MenuButtonCount; button++) {
+        const int place = MenuItemCount + button;
+        DrawTextButton(ButtonRight(), ButtonY(button), buttonTexts[button],
+                       keyboardPlace == place || PointerOver(place));
+    }
+}
+
+// A soft frame behind the item the arrow keys chose.
+static void DrawChosenItem()
+{
+    if (keyboardPlace < 0 || keyboardPlace >= MenuItemCount)
+        return;
+    const int w = ImageWidth(game.menuItemsImage), h = ImageHeight(game.menuItemsImage);
+    const float x = game.halfW - float(ImageHotspotX(game.menuItemsImage));
+    const float y = ItemY(keyboardPlace) - float(ImageHotspotY(game.menuItemsImage));
+    SetDrawColour(255, 255, 255, 60);
+    DrawRectangle(int(x) - 4, int(y) - 4, w + 8, h + 8, 1);
+    SetDrawColour(255, 230, 150, 200);
+    DrawRectangle(int(x) - 4, int(y) - 4, w + 8, h + 8, 0);
+    DrawRectangle(int(x) - 3, int(y) - 3, w + 6, h + 6, 0);
+    SetDrawColour(255, 255, 255, 255);
 }
 
 void FrontEnd()
@@ -146,6 +240,8 @@ void FrontEnd()
     Restart(game.seagullsSound);
     WakeSeagulls();
     int idleFrames = 0;
+    int menuFrames = 0;
+    keyboardPlace = -1;
     bool saveHeld = HoldSave();
 
     while (FrameStep()) {
@@ -168,6 +264,7 @@ void FrontEnd()
         MenuArrowKeys();
         game.pointerX = float(MouseX());
         game.pointerY = float(MouseY());
+        DrawChosenItem();
         for (int item = 0; item < MenuItemCount; item++)
             DrawImage(game.menuItemsImage, game.halfW, ItemY(item), itemFrames[item]);
         DrawImage(game.pointerImage, game.pointerX, game.pointerY, 0);
@@ -208,6 +305,20 @@ void FrontEnd()
             }
             if (PointerOver(QuitItem))
                 return;
+            if (PointerOver(int(MenuItemCount) + OptionsButton)) {
+                OptionsScreen();
+                BackFromScreen();
+            }
+            if (PointerOver(int(MenuItemCount) + HelpButton)) {
+                HelpScreen();
+                BackFromScreen();
+            }
+        } else if (KeyHit(KeyO)) {
+            OptionsScreen();
+            BackFromScreen();
+        } else if (KeyHit(KeyF1)) {
+            HelpScreen();
+            BackFromScreen();
         }
 
         UpdateSeagulls();
@@ -222,13 +333,16 @@ void FrontEnd()
         // ended.
         if (game.framePhase % 60 == 0)
             saveHeld = HoldSave();
-        DrawMenuNotes(playable, saveHeld);
+        DrawMenuNotes(playable, saveHeld, menuFrames < SettingsNotesFrames);
         DrawDroppings();
         DrawClouds();
+        DrawMenuButtons();
         SoundKeys();
 
         Flip();
         WaitFrame();
         game.framePhase = (game.framePhase + 1) % 720;
+        if (menuFrames < SettingsNotesFrames)
+            menuFrames += 1;
     }
 }

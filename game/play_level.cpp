@@ -1,7 +1,9 @@
 // The frames of one level: the serve, the play loop in its painter's order, and the pause with
 // its frozen frame and magnified window around ball 0.
 #include "game/game_state.h"
+#include "game/help_screen.h"
 #include "game/key_bindings.h"
+#include "game/options_screen.h"
 #include "game/player_settings.h"
 
 #include <algorithm>
@@ -92,6 +94,49 @@ void PauseWindow(float x, float y, int* left, int* top)
     *top = int(t);
 }
 
+// The pause's doors, in the order the hint line shows them. Up and Down (a pad's d-pad) light
+// one; Enter or the left button (a pad's A) takes it. Nothing is lit at first, so a click alone
+// does what it always did in a pause: nothing.
+enum PauseDoor { PauseResume, PauseOptions, PauseHelp, PauseDoorCount };
+constexpr int KeyH = 0x48, KeyO = 0x4F;
+
+static std::string PauseDoorText(int door)
+{
+    switch (door) {
+    case PauseResume: return KeyName(activeKeys.key[ActionPause]) + " resume";
+    case PauseOptions: return "O options";
+    default: return "H help";
+    }
+}
+
+// One line near the bottom, under the magnified window's usual place and over the water.
+static void DrawPauseDoors(int lit)
+{
+    constexpr float gap = 32;
+    const std::string pad = "pad: d-pad chooses, A takes";
+    float width = gap * float(int(PauseDoorCount)) + float(TextWidth(pad.c_str()));
+    for (int door = 0; door < PauseDoorCount; door++)
+        width += float(TextWidth(PauseDoorText(door).c_str()));
+    const float y = game.H - 64;
+    float x = game.halfW - width / 2;
+    for (int door = 0; door < PauseDoorCount; door++) {
+        const std::string text = PauseDoorText(door);
+        const int w = TextWidth(text.c_str());
+        if (door == lit) {
+            SetDrawColour(255, 255, 255, 50);
+            DrawRectangle(int(x) - 8, int(y) - 4, w + 16, LineHeight() + 8, 1);
+            SetDrawColour(255, 230, 150, 180);
+            DrawRectangle(int(x) - 8, int(y) - 4, w + 16, LineHeight() + 8, 0);
+        }
+        SetDrawColour(255, 255, 255, 255);
+        DrawShadowText(x, y, text.c_str(), false, false);
+        x += float(w) + gap;
+    }
+    SetDrawColour(200, 210, 220, 255);
+    DrawShadowText(x, y, pad.c_str(), false, false);
+    SetDrawColour(255, 255, 255, 255);
+}
+
 void PauseScreen(int zoomTarget, int snapshotTarget)
 {
     FlushKeys();
@@ -108,17 +153,32 @@ void PauseScreen(int zoomTarget, int snapshotTarget)
 
     // The paused player may go elsewhere with the mouse; play takes it back.
     CapturePointer(false);
+    int lit = -1;
     for (;;) {
         if (!FrameStep())
             break;
         if (KeyHit(KeyF1) || ActionHit(ActionPause))
             break;
+        if (KeyHit(KeyUpArrow))
+            lit = lit <= 0 ? PauseDoorCount - 1 : lit - 1;
+        if (KeyHit(KeyDownArrow))
+            lit = (lit + 1) % PauseDoorCount;
+        int door = KeyHit(KeyO) ? PauseOptions : KeyHit(KeyH) ? PauseHelp : -1;
+        if (lit >= 0 && (KeyHit(KeyEnter) || MouseReleased(1)))
+            door = lit;
+        if (door == PauseResume)
+            break;
+        if (door == PauseOptions)
+            OptionsScreenInGame();
+        if (door == PauseHelp)
+            HelpScreen();
         SetClearColor(0);
         ClearScreen();
         DrawImage(snapshotTarget, 0, 0, 0);
         SetImageAlpha(zoomTarget, 180);
         DrawImage(zoomTarget, 0, 0, 0);
         DrawShadowText(game.halfW, 0.25f * game.H, "PAUSE", true, false);
+        DrawPauseDoors(lit);
         Flip();
     }
     CapturePointer(true);
