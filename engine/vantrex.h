@@ -242,6 +242,7 @@ void AddIconResource(int number, const void* pictureFile, int size);  // Embed o
 void SetWindowIconFile(const VString& path);    // Icon from a picture file, at 32 x 32
 void HidePointer();                             // Hide the system pointer over the window
 void ShowPointer();                             // Show the system pointer again
+void SetFullScreen(int on);                     // Switch between full screen and a window now, as Alt+Enter does (where the platform can)
 void CapturePointer(bool on);                   // Let the window hold the mouse while focused with the pointer hidden (on at start)
 void OnWindowModeChange(void (*handler)(bool fullScreen));  // Call handler when the player switches window and full screen (Alt+Enter)
 void OnSuddenEnd(void (*handler)());            // Call handler at once, between frame steps, when the program may be ended before the next one (a browser tab hidden or closed); it must not wait or draw

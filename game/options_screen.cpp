@@ -276,7 +276,12 @@ static void ChangeValue(OptionsState& o, const Row& row, int direction)
         s->ambienceVolume = std::clamp(GridStep(s->ambienceVolume, 10, direction), 0, 100);
         break;
     case MuteRow: s->mute = !s->mute; break;
-    case FullScreenRow: s->fullScreen = !s->fullScreen; break;
+    case FullScreenRow:
+        s->fullScreen = !s->fullScreen;
+        // Switched now, as Alt+Enter would; the mode's message keeps the choice again.
+        if (o.writes)
+            SetFullScreen(s->fullScreen ? 1 : 0);
+        break;
     case VsyncRow: s->vsync = !s->vsync; break;
     case ClarityRow: {
         bool* on = ClarityField(s, row.index);
@@ -514,7 +519,7 @@ static const char* RowTitle(const Row& row)
     case EffectsRow: return "Effects volume";
     case AmbienceRow: return "Ambience volume (sea and gulls)";
     case MuteRow: return "Sound";
-    case FullScreenRow: return "Starts in";
+    case FullScreenRow: return "Screen";
     case VsyncRow: return "Vsync (steady picture)";
     case ClarityRow: return clarityTitles[row.index];
     case DefaultKeysRow: return "Default keys";
@@ -566,7 +571,7 @@ static void DrawGamePage(const OptionsState& o, const std::vector<Row>& rows)
     float y = RowsTop(o.page) + RowStep(o.page) * float(rows.size() - 2) + 10;
     std::vector<std::string> notes = {
         "Under 100 % the game plays slower, and a game played so is marked in the table.",
-        "The game starts in full screen or in a window as set here; Alt+Enter switches at once."};
+        "Alt+Enter switches the screen at any time too. Vsync counts from the next start."};
     DrawLines(y, notes, 190, 210, 230);
 }
 

@@ -240,3 +240,21 @@ TEST_F(OptionScreens, MenuDoorsOpenOptionsAndHelp)
 }
 
 }  // namespace
+
+namespace {
+
+// The screen row switches the window at once, as Alt+Enter does, and the choice is written.
+TEST_F(OptionScreens, ScreenRowSwitchesTheWindowAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(Taps(3, {Down, Down, Down, Down, Down, Down, Enter, Escape})));
+    vx::OnWindowModeChange(KeepWindowMode);
+    const bool before = plat::HeadlessFullScreen();
+    playerSettings.fullScreen = before;
+    OptionsScreen();
+    vx::OnWindowModeChange(nullptr);
+    EXPECT_NE(plat::HeadlessFullScreen(), before);
+    EXPECT_EQ(playerSettings.fullScreen, !before);
+    EXPECT_EQ(Written().fullScreen, !before);
+}
+
+}  // namespace

@@ -226,6 +226,13 @@ void CapturePointer(bool on)
     ApplyCapture();
 }
 
+void SetFullScreen(int on)
+{
+    const plat::Backend& backend = plat::Current();
+    if (windowOpen && backend.SetFullScreen)
+        backend.SetFullScreen(on != 0);
+}
+
 void OnWindowModeChange(void (*handler)(bool fullScreen))
 {
     windowModeHandler = handler;

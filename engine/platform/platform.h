@@ -151,6 +151,10 @@ struct Backend {
     // while it has the focus and the pointer is hidden; on until told otherwise. Off, the pointer
     // moves freely over and out of the window. A backend without a desktop only keeps the wish.
     void (*CapturePointer)(bool on);
+    // Switches the window to full screen or back at once, as the player's Alt+Enter does, with
+    // the same WM_FULLSCREEN message; nothing when it already is so. Null where the host, not the
+    // game, sizes the picture (a browser page).
+    void (*SetFullScreen)(bool on);
 };
 
 // The backend of this process: headless when VANTREX_HEADLESS is set, else the SDL one.

@@ -82,6 +82,14 @@ static void HeadlessWarpPointer(int, int)
 {
 }
 
+static void HeadlessSetFullScreen(bool on)
+{
+    if (on == headless.fullScreen)
+        return;
+    headless.fullScreen = on;
+    PostMessage({WM_FULLSCREEN, on ? 1u : 0u, 0});
+}
+
 static void HeadlessCapturePointer(bool on)
 {
     headless.pointerCaptured = on;
@@ -150,6 +158,7 @@ const Backend headlessBackend = {
     HeadlessRest,
     HeadlessTextInput,
     HeadlessCapturePointer,
+    HeadlessSetFullScreen,
 };
 
 }  // namespace plat

@@ -487,6 +487,12 @@ static void SdlShowPointer(bool visible)
         SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
+static void SdlSetFullScreen(bool on)
+{
+    if (window && on != fullScreen)
+        SwitchFullScreen();
+}
+
 static void SdlCapturePointer(bool on)
 {
     captureWanted = on;
@@ -906,6 +912,7 @@ extern const Backend sdlBackend = {
     SdlRest,
     SdlTextInput,
     SdlCapturePointer,
+    SdlSetFullScreen,
 };
 
 }  // namespace plat

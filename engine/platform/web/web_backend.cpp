@@ -338,6 +338,7 @@ extern const Backend webBackend = {
     // The page holds the mouse whenever the game hides the pointer and the player has clicked
     // into it; there is no window to let the mouse leave by.
     nullptr,
+    nullptr,   // the page is as large as the browser makes it
 };
 
 }  // namespace plat
