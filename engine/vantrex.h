@@ -415,6 +415,7 @@ void SleepMostOf(double seconds);               // Sleep all but the last moment
 int KeyDown(int code);                          // 1 while a key (virtual-key code) is held
 int KeyHit(int code);                           // The key's flag, then cleared
 void FlushKeys();                               // Clear the key table and the key queue
+int KeyHeld(int code);                          // 1 while the player's hand holds a key, whatever KeyHit and FlushKeys cleared (never journaled: not for play)
 int WaitKey();                                  // Wait for a key-down; its code
 int GetChar();                                  // Next queued key as a character, 0 when none
 int GetKeyCode();                               // Next queued key as its key code, 0 when none

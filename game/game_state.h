@@ -295,6 +295,7 @@ void SetupLevel(int32_t level);
 PlayResult PlayLevel();
 bool PlayFrame(PlayResult* result);     // one pass of play, backdrop to flip; false when the level ends, with how
 void Serve();
+void NameLevelAtNextServe(bool named);  // the next serve shows "LEVEL n" for a moment
 void ShowLevelEnd(bool cleared);
 void PauseScreen(int zoomTarget, int snapshotTarget);
 void PauseWindow(float x, float y, int* left, int* top);  // the 320 x 240 zoom window around a point
@@ -390,5 +391,13 @@ void HighscoreCheck();
 bool NameEntry(int row, int rank);     // true when the player gave a name (Enter)
 int InputLine(float x, float y, vx::VString& text, int maxLength, bool reset);
 void HighscoreTable(int newRow = -1);  // newRow: the row just named, highlighted
+// A table row as drawn: rank, name and score in columns, and a game played slowed marked ("70%").
+struct HighscoreLine {
+    vx::VString rank, name, score, mark;    // mark: "" at full speed
+    float rankRight, nameLeft, scoreRight, markLeft;
+};
+// The rows' texts and columns, measured in the table's font (left selected) and the mark in the
+// game font, centred on the screen together; speeds[i] is row i's game speed in percent.
+void LayOutHighscoreLines(const HighscoreRow* rows, const int* speeds, int count, HighscoreLine* lines);
 void Intro();
 void ClosingScreen();

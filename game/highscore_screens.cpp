@@ -4,6 +4,8 @@
 #include "game/player_files.h"
 #include "game/replays.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 using namespace vx;
@@ -67,12 +69,15 @@ bool NameEntry(int row, int rank)
     bool named = false, decided = false;
     InputLine(game.halfW - float(TextWidth(text) / 2), game.halfH, text, NameLength, true);
     VString message = Concat(Concat("You've ranked ", Str(rank + 1)), " in TOP TEN!");
+    VString reached = Concat(Concat(Concat("Score ", StrU(game.score)), "   Level "), Str(game.currentLevel + 1));
 
     // No pacing wait here: the screen runs at the speed of Flip.
     while (FrameStep()) {
         DrawImage(game.backdropImage, 0, 0, 0);
         SetDrawColour(255, 255, 255, 255);
         DrawShadowText(game.halfW, game.H * 0.25f, message, true, false);
+        DrawShadowText(game.halfW, game.H * 0.25f + 30, reached, true, false);
+        DrawShadowText(game.halfW, game.halfH - 40, "Type your name and press Enter", true, false);
         // Placed again each frame, so the name stays centred as it grows.
         float x = game.halfW - float(TextWidth(text) / 2);
         int result = InputLine(x, game.halfH, text, NameLength, false);
@@ -110,37 +115,64 @@ static bool TypesNothing(int code)
     return (code >= KeyF1 && code <= KeyF1 + 23) || (code >= 91 && code <= 93) || code == 95;
 }
 
-// The cursor and the caret's blink count live across calls, for the one line being edited.
+// The cursor and the caret's blink count live across calls, for the one line being edited; so
+// do the keys already held when it began (Space still down as the last ball sank, repeating),
+// which do nothing until they have been let go once.
 static int cursor;
 static int caretCounter;
+static bool heldBefore[256];
+
+static bool HeldBefore(int code)
+{
+    return code > 0 && code < 256 && heldBefore[code];
+}
+
+static void NoteHeldKeys(bool reset)
+{
+    for (int code = 1; code < 256; code++) {
+        // Shift, Ctrl and Alt type nothing themselves: the letters may need them at once.
+        bool modifier = code >= 16 && code <= 18;
+        if (reset)
+            heldBefore[code] = !modifier && KeyHeld(code);
+        else if (!KeyHeld(code))
+            heldBefore[code] = false;
+    }
+}
 
 int InputLine(float x, float y, VString& text, int maxLength, bool reset)
 {
     if (reset) {
         cursor = 0;
         caretCounter = 0;
+        NoteHeldKeys(true);
     }
     int length = Len(text);
     bool shift = KeyDown(KeyShift) != 0;
     // Where the desktop delivers what the layout typed, keys only edit (the others are passed
-    // over); otherwise the engine's table makes characters of key codes.
+    // over); otherwise the engine's table makes characters of key codes. A held key's repeats
+    // are passed over too, and the text typed with them.
     int ch;
+    bool heldRepeated = false;
     if (typedText) {
-        while ((ch = GetKeyCode()) != 0 && !EditingKey(ch)) {
-        }
+        while ((ch = GetKeyCode()) != 0 && (HeldBefore(ch) || !EditingKey(ch)))
+            heldRepeated = heldRepeated || HeldBefore(ch);
     } else {
-        int code = GetKeyCode();
+        int code;
+        while (HeldBefore(code = GetKeyCode())) {
+        }
         ch = TypesNothing(code) ? 0 : KeyChar(code);
     }
+    // Let go now, a key counts from the next call: its repeats queued before then stay unread.
+    NoteHeldKeys(false);
     int caretX = TextWidth(Left(text, cursor));
 
-    if (KeyHit(KeyEscape)) {
+    if (KeyHit(KeyEscape) && !HeldBefore(KeyEscape)) {
         caretCounter = 0;
         FlushKeys();
         DrawShadowText(x, y, text, false, false);
         return 0;
     }
-    if (KeyHit(KeyEnter)) {
+    if (KeyHit(KeyEnter) && !HeldBefore(KeyEnter)) {
         caretCounter = 0;
         FlushKeys();
         DrawShadowText(x, y, text, false, false);
@@ -178,7 +210,7 @@ int InputLine(float x, float y, VString& text, int maxLength, bool reset)
     }
     // Typed characters are all Windows-1252 text the font can show.
     for (int typed; (typed = GetTypedChar()) != 0;) {
-        if (Len(text) >= maxLength)
+        if (Len(text) >= maxLength || heldRepeated)
             continue;
         length = Len(text);
         text = Concat(Concat(Left(text, cursor), Chr(uint8_t(typed))), Mid(text, cursor, length));
@@ -224,6 +256,57 @@ static void WatchRow(int row)
 // The table shown after a name was given goes back to the menu by itself after this long.
 constexpr int NewRowFrames = 8 * 60;
 
+// Room between the columns, and between a score and its mark.
+constexpr float ColumnGap = 28, MarkGap = 8;
+
+void LayOutHighscoreLines(const HighscoreRow* rows, const int* speeds, int count, HighscoreLine* lines)
+{
+    float rankWidth = 0, nameWidth = 0, scoreWidth = 0, markWidth = 0;
+    SelectFont(game.gameFont);
+    for (int i = 0; i < count; i++) {
+        HighscoreLine& line = lines[i];
+        line.mark = speeds[i] < 100 ? Concat(Str(speeds[i]), "%") : VString("");
+        markWidth = std::max(markWidth, float(TextWidth(line.mark)));
+    }
+    SelectFont(game.highscoreFont);
+    for (int i = 0; i < count; i++) {
+        HighscoreLine& line = lines[i];
+        line.rank = Concat(Str(i + 1), ".");
+        line.name = NameOf(rows[i]);
+        line.score = StrU(rows[i].score);
+        rankWidth = std::max(rankWidth, float(TextWidth(line.rank)));
+        nameWidth = std::max(nameWidth, float(TextWidth(line.name)));
+        scoreWidth = std::max(scoreWidth, float(TextWidth(line.score)));
+    }
+    float width = rankWidth + ColumnGap + nameWidth + ColumnGap + scoreWidth;
+    if (markWidth > 0)
+        width += MarkGap + markWidth;
+    // Centred; a table of names too long for the screen keeps its ranks on it.
+    float left = std::max(8.0f, std::floor(game.halfW - width / 2));
+    for (int i = 0; i < count; i++) {
+        HighscoreLine& line = lines[i];
+        line.rankRight = left + rankWidth;
+        line.nameLeft = line.rankRight + ColumnGap;
+        line.scoreRight = line.nameLeft + nameWidth + ColumnGap + scoreWidth;
+        line.markLeft = line.scoreRight + MarkGap;
+    }
+}
+
+// One row at its height, in the pen's colour: the mark in the game font, level with the score's
+// middle.
+static void DrawHighscoreLine(const HighscoreLine& line, float y)
+{
+    DrawShadowText(line.rankRight - float(TextWidth(line.rank)), y, line.rank, false, false);
+    DrawShadowText(line.nameLeft, y, line.name, false, false);
+    DrawShadowText(line.scoreRight - float(TextWidth(line.score)), y, line.score, false, false);
+    if (Len(line.mark) == 0)
+        return;
+    float middle = y + float(LineHeight()) / 2;
+    SelectFont(game.gameFont);
+    DrawShadowText(line.markLeft, middle, line.mark, false, true);
+    SelectFont(game.highscoreFont);
+}
+
 void HighscoreTable(int newRow)
 {
     int oldRed = DrawColourRed();
@@ -237,6 +320,11 @@ void HighscoreTable(int newRow)
     bool anyGame = false;
     for (int i = 0; i < HighscoreRows && !anyGame; i++)
         anyGame = !RowReplay(i).empty();
+    int speeds[HighscoreRows];
+    for (int i = 0; i < HighscoreRows; i++)
+        speeds[i] = RowGameSpeed(i);
+    HighscoreLine lines[HighscoreRows];
+    LayOutHighscoreLines(game.highscores, speeds, HighscoreRows, lines);
 
     while (FrameStep()) {
         DrawImage(game.backdropImage, 0, 0, 0);
@@ -262,11 +350,11 @@ void HighscoreTable(int newRow)
             float red = (slow * 55.0f + 200.0f) / 10.0f * rank;
             float blue = 255.0f - (fast * 128.0f + 128.0f) / 10.0f * rank;
             SetDrawColour(red, 255.0f, blue, 255.0f);
-            VString line = Concat(Str(i + 1), ".  ");
-            line = Concat(Concat(line, NameOf(game.highscores[i])), " ..... ");
-            line = Concat(line, StrU(game.highscores[i].score));
-            DrawShadowText(game.halfW, float(50 * (i + 1)), line, true, false);
+            DrawHighscoreLine(lines[i], float(50 * (i + 1)));
         }
+        // Above the first row's band.
+        SetDrawColour(255, 255, 255, 255);
+        DrawShadowText(game.halfW, 6, "HIGHSCORES", true, false);
         DrawWater();
         if (anyGame) {
             SelectFont(game.gameFont);

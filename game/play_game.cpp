@@ -50,6 +50,8 @@ uint32_t PlayGame()
 PlayResult PlayLevels()
 {
     PlayResult result = Cleared;
+    // A continued game says where it picks up.
+    NameLevelAtNextServe(game.continueRequested);
     do {
         ClearSeagulls();
         SetupLevel(game.levelNumber);

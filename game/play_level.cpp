@@ -21,11 +21,37 @@ static void Screenshot()
     SaveScreenshot("MVshot.jpg");
 }
 
+// Whether the next serve names its level (the first of a continued game), and for how long.
+static bool nameLevelAtServe;
+constexpr int LevelNameFrames = 120;
+
+void NameLevelAtNextServe(bool named)
+{
+    nameLevelAtServe = named;
+}
+
+// "LEVEL n" over the boat, as the bonus caught is named in play but higher, clear of the ball on
+// the deck; fading out over its last third.
+static void DrawServedLevelName(int framesLeft)
+{
+    const int alpha = std::min(255, framesLeft * 255 * 3 / LevelNameFrames);
+    const int red = DrawColourRed(), green = DrawColourGreen(), blue = DrawColourBlue();
+    const float x = std::clamp(game.paddleX, 60.0f, game.W - 60.0f), y = game.paddleY - 70;
+    VString name = Concat("LEVEL ", Str(game.levelNumber + 1));
+    SetDrawColour(0, 0, 0, alpha / 2);
+    DrawText(x + 3, y + 3, name, true, true);
+    SetDrawColour(red, green, blue, alpha);
+    DrawText(x, y, name, true, true);
+    SetDrawColour(red, green, blue, 255);
+}
+
 void Serve()
 {
     FlushMouse();
     FlushKeys();
     int countdown = 180;
+    int levelNameFrames = nameLevelAtServe ? LevelNameFrames : 0;
+    nameLevelAtServe = false;
     SetPaddleWidth(0);
     game.cannonOn = false;
     game.cannonReload = 50;
@@ -67,14 +93,18 @@ void Serve()
         DrawHud();
         if (game.framePhase % 60 < 30)
             DrawImage(game.serveHintImage, game.paddleX + float(PaddleWidth() / 2), game.paddleY, 0);
+        if (levelNameFrames > 0)
+            DrawServedLevelName(levelNameFrames--);
         SoundKeys();
 
         game.framePhase = (game.framePhase + 1) % 720;
         Flip();
         if (ActionHit(ActionScreenshot)) Screenshot();
         WaitFrame();
-        // A player who went to another window is not served to.
-        if (FocusLost() && pauseZoomTarget != 0)
+        // A player who went to another window is not served to; one who pauses is not either.
+        // The countdown waits while the pause lasts.
+        bool lost = FocusLost() != 0;
+        if ((lost || ActionHit(ActionPause) || KeyHit(KeyF1)) && pauseZoomTarget != 0)
             PauseScreen(pauseZoomTarget, pauseSnapshotTarget);
         if (MouseReleased(2) || MouseReleased(1) || ActionHit(ActionFire) || KeyHit(KeyEscape)) {
             FlushMouse();

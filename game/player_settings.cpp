@@ -478,6 +478,18 @@ void ApplySoundSettings()
 //------------------------------------------------------------------------------------------------
 
 static int noticeFrames;   // how much longer the last change shows
+static bool noticeToggled; // the last change was M
+
+std::string SoundNotice(const PlayerSettings& s, bool toggled)
+{
+    if (s.mute)
+        return "SOUND OFF";
+    if (toggled)
+        return "SOUND ON";
+    if (s.effectsVolume == s.ambienceVolume)
+        return "VOLUME " + std::to_string(s.effectsVolume) + "\n(effects and ambience)";
+    return "EFFECTS " + std::to_string(s.effectsVolume) + "\nAMBIENCE " + std::to_string(s.ambienceVolume);
+}
 
 void SoundKeys()
 {
@@ -505,11 +517,17 @@ void SoundKeys()
         ApplySoundSettings();
         SavePlayerSettings();
         noticeFrames = 120;
+        noticeToggled = toggle;
     }
     if (noticeFrames > 0) {
         noticeFrames--;
-        VString notice = s.mute ? VString("SOUND OFF") : Concat("VOLUME ", Str(s.effectsVolume));
-        // Top right, where neither the menu nor the heads-up display shows anything.
-        DrawShadowText(game.W - 70, 8, notice, true, false);
+        // Top right, where neither the menu nor the heads-up display shows anything; what was
+        // changed on a line under it, clear of the menu's title.
+        std::istringstream lines(SoundNotice(s, noticeToggled));
+        float y = 8;
+        for (std::string line; std::getline(lines, line); y += 18) {
+            float x = std::min(game.W - 70, game.W - 8 - float(TextWidth(line.c_str())) / 2);
+            DrawShadowText(x, y, line.c_str(), true, false);
+        }
     }
 }

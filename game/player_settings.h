@@ -58,3 +58,6 @@ void KeepWindowMode(bool fullScreen);
 // M mutes and unmutes, + and - change the volume; the change is shown for a moment and kept in
 // the file. Called once a frame by the menu and the play loops, before the flip.
 void SoundKeys();
+// The notice of the last change, one or two lines: "SOUND OFF", "SOUND ON" (toggled back on), or
+// the volume and what it applies to.
+std::string SoundNotice(const PlayerSettings& settings, bool toggled);

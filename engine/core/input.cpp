@@ -167,6 +167,11 @@ int KeyHit(int code)
     return hit;
 }
 
+int KeyHeld(int code)
+{
+    return ValidKey(code) && plat::KeyLevel(uint8_t(code)) ? 1 : 0;
+}
+
 void FlushKeys()
 {
     memset(keyTable, 0, sizeof keyTable);

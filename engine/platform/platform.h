@@ -175,6 +175,9 @@ bool PeekMessage(Message* message);
 bool TakeMessage(Message* message);
 // Empties the queue.
 void ClearMessages();
+// Whether the key messages posted so far leave a key down: the player's hand, which the engine's
+// KeyHit and FlushKeys do not clear (taps.cpp).
+bool KeyLevel(uint8_t code);
 
 // Text the player's keyboard layout typed, kept apart from the key messages: it is for text
 // entry, never input to play, so no journal sees it. Backends post it as UTF-8; it is kept as

@@ -77,6 +77,11 @@ void PostKeyMessage(bool down, uint8_t code, uint32_t lParam)
         heldBack.push_back(e);
 }
 
+bool KeyLevel(uint8_t code)
+{
+    return keyLevel[code];
+}
+
 void ResetKeyTaps()
 {
     heldBack.clear();
