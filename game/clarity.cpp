@@ -293,7 +293,11 @@ int previewCloud;   // a copy of a cloud, small and a little stronger than the s
 
 int PreviewCloud()
 {
-    if (previewCloud == 0 && ImageLoaded(game.clouds[0].image)) {
+    // A handle kept from an engine that has since been shut down (and started again) may be
+    // gone, or be another picture by now.
+    bool kept = previewCloud != 0 && ImageLoaded(previewCloud) && ImageWidth(previewCloud) == 96 &&
+                ImageHeight(previewCloud) == 40;
+    if (!kept && ImageLoaded(game.clouds[0].image)) {
         previewCloud = CopyImage(game.clouds[0].image);
         ResizeImage(previewCloud, 96, 40);
         SetImageHotspot(previewCloud, 0, 0);

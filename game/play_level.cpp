@@ -5,6 +5,7 @@
 #include "game/key_bindings.h"
 #include "game/options_screen.h"
 #include "game/player_settings.h"
+#include "game/replays.h"
 
 #include <algorithm>
 
@@ -104,7 +105,8 @@ void Serve()
         // A player who went to another window is not served to; one who pauses is not either.
         // The countdown waits while the pause lasts.
         bool lost = FocusLost() != 0;
-        if ((lost || ActionHit(ActionPause) || KeyHit(KeyF1)) && pauseZoomTarget != 0)
+        bool paused = !FirstVersionReplayPlaying() && (ActionHit(ActionPause) || KeyHit(KeyF1));
+        if ((lost || paused) && pauseZoomTarget != 0)
             PauseScreen(pauseZoomTarget, pauseSnapshotTarget);
         if (MouseReleased(2) || MouseReleased(1) || ActionHit(ActionFire) || KeyHit(KeyEscape)) {
             FlushMouse();
@@ -167,6 +169,20 @@ static void DrawPauseDoors(int lit)
     SetDrawColour(255, 255, 255, 255);
 }
 
+// The door the player takes this frame (-1 for none): O or H at once, or the one the arrow keys
+// lit taken with Enter or the pad's A.
+static int ChosenPauseDoor(int* lit)
+{
+    if (KeyHit(KeyUpArrow))
+        *lit = *lit <= 0 ? PauseDoorCount - 1 : *lit - 1;
+    if (KeyHit(KeyDownArrow))
+        *lit = (*lit + 1) % PauseDoorCount;
+    int door = KeyHit(KeyO) ? PauseOptions : KeyHit(KeyH) ? PauseHelp : -1;
+    if (*lit >= 0 && (KeyHit(KeyEnter) || MouseReleased(1)))
+        door = *lit;
+    return door;
+}
+
 void PauseScreen(int zoomTarget, int snapshotTarget)
 {
     FlushKeys();
@@ -189,13 +205,9 @@ void PauseScreen(int zoomTarget, int snapshotTarget)
             break;
         if (KeyHit(KeyF1) || ActionHit(ActionPause))
             break;
-        if (KeyHit(KeyUpArrow))
-            lit = lit <= 0 ? PauseDoorCount - 1 : lit - 1;
-        if (KeyHit(KeyDownArrow))
-            lit = (lit + 1) % PauseDoorCount;
-        int door = KeyHit(KeyO) ? PauseOptions : KeyHit(KeyH) ? PauseHelp : -1;
-        if (lit >= 0 && (KeyHit(KeyEnter) || MouseReleased(1)))
-            door = lit;
+        // The pause of a first-version replay's game had nothing to choose: the keys and the
+        // click stay for play to read, as they did then.
+        int door = FirstVersionReplayPlaying() ? -1 : ChosenPauseDoor(&lit);
         if (door == PauseResume)
             break;
         if (door == PauseOptions)

@@ -175,6 +175,7 @@ bool DecodeReplay(const uint8_t* bytes, size_t size, Replay* r, std::string* err
     r->snapshot = in.Block();
     r->journal = in.Block();
     uint32_t keys = uint32_t(ActionCount);
+    r->fileVersion = int32_t(version);
     if (version >= 2) {
         r->gameSpeed = in.I32();
         keys = in.U32();

@@ -105,6 +105,13 @@ static bool SameData(const Replay& r, std::string* error)
     return true;
 }
 
+static bool firstVersionPlaying;
+
+bool FirstVersionReplayPlaying()
+{
+    return firstVersionPlaying;
+}
+
 // Plays the game's levels from the replay's start; the live game is put back afterwards.
 static bool PlayBack(const Replay& r, WatchMode mode)
 {
@@ -120,6 +127,7 @@ static bool PlayBack(const Replay& r, WatchMode mode)
     SetRndPosition(r.seed, r.draws);
     // Play reads the recorded player's keys, and a showing goes at the speed it was played at.
     activeKeys = r.keys;
+    firstVersionPlaying = r.fileVersion < 2;
     if (mode != WatchVerify)
         BeginReplayPace(r.gameSpeed);
     watch = {};
@@ -142,6 +150,7 @@ static bool PlayBack(const Replay& r, WatchMode mode)
     if (mode != WatchVerify)
         EndGamePace();
     activeKeys = playerSettings.keys;
+    firstVersionPlaying = false;
 
     if (mode != WatchVerify) {
         // The bricks this showing broke go back, read again but never written: a showing leaves

@@ -34,6 +34,7 @@ struct Replay {
     std::vector<uint8_t> journal;           // the engine's input journal
     int32_t gameSpeed = 100;                // the share of 60 frames a second it was played at
     KeyBindings keys;                       // the keys play read
+    int32_t fileVersion = 2;                // the file's format, as read
 };
 
 struct SnapshotSizes {                  // the image sizes a snapshot holds
@@ -70,5 +71,8 @@ std::string BestReplay();               // the table's best, else the best kept,
 
 enum WatchMode { WatchViewer, WatchAttract, WatchVerify };
 bool WatchReplay(const std::string& path, WatchMode mode, std::string* error);
+// A replay from a file of version 1 plays: its game was played where the serve could not be paused
+// and the pause had no doors to the options and help, and plays again so.
+bool FirstVersionReplayPlaying();
 int ReplayMain(int argc, char** argv);  // --replay: show or verify, then end; the exit code
 int VerifyReplay(const std::string& path);  // headless from the start: plays it, prints the ends; 0 same, 1 differs, 2 unusable

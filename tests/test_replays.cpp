@@ -397,6 +397,8 @@ TEST_F(Replays, TheGameSpeedAndKeysAreKeptAndHeldToWhatAPlayerCanSet)
     ASSERT_TRUE(DecodeReplay(old.data(), old.size(), &r, &error)) << error;
     EXPECT_EQ(r.gameSpeed, 100);
     EXPECT_TRUE(r.keys == KeyBindings());
+    // Its game's serve could not be paused and its pause had no doors: it plays so again.
+    EXPECT_EQ(r.fileVersion, 1);
 
     // The robot plays with the mouse and Escape: its game is the same with fire on F, at 70 %.
     Replay slowed = r;
