@@ -185,7 +185,7 @@ static void DrawMenuNotes(bool playable, bool saveHeld, bool settingsNotesShown)
                         "write the saved game.");
     if (settingsNotesShown)
         for (const std::string& note : settingsNotes)
-            lines.push_back("settings.ini " + note);
+            lines.push_back(note);
     float y = game.H - 18 * float(lines.size());
     for (const std::string& line : lines) {
         DrawShadowText(0, y, line.c_str(), false, false);
