@@ -155,19 +155,26 @@ void CheckTables(Checks& c, const GameState& g, const SnapshotSizes& sizes)
     }
 }
 
+std::string KeyText(int code)
+{
+    std::string name = KeyName(code);
+    return name.empty() ? "key code " + std::to_string(code) : name;
+}
+
 // Play reads these keys for the whole game: each one a key a player can bind, no two the same.
 void CheckKeys(Checks& c, const KeyBindings& keys)
 {
     for (int i = 0; i < ActionCount && c.problem.empty(); i++) {
         const int code = keys.key[i];
+        const std::string key = std::string("the ") + ActionSettingName(i) + " key";
         if (code < 1 || code > 254)
-            c.Fail(Nth("the key of action", i), std::to_string(code));
+            c.Fail(key, std::to_string(code));
         else if (KeyReserved(code))
-            c.Fail(Nth("the key of action", i), std::to_string(code) + ", a key the game keeps");
+            c.Fail(key, std::to_string(code) + ", a key the game keeps");
         for (int j = 0; j < i && c.problem.empty(); j++)
             if (keys.key[j] == code)
-                c.problem = "two actions on one key (" + std::to_string(code) + ": actions " +
-                            std::to_string(j + 1) + " and " + std::to_string(i + 1) + ")";
+                c.problem = "two actions on one key (" + KeyText(code) + " for " +
+                            ActionSettingName(j) + " and " + ActionSettingName(i) + ")";
     }
 }
 

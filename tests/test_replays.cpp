@@ -410,7 +410,7 @@ TEST_F(Replays, TheGameSpeedAndKeysAreKeptAndHeldToWhatAPlayerCanSet)
     Result info = Run({"replay", "info", (folder / "slowed.mvr").string()}, "", VXTOOL_PROGRAM);
     EXPECT_EQ(info.code, 0) << info.output;
     EXPECT_NE(info.output.find("speed:     70 % (a slowed game)"), std::string::npos) << info.output;
-    EXPECT_NE(info.output.find("keys:      37 39 70 90 88 80 122"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("keys:      left = Left, right = Right, fire = F, nudge_left = Z"), std::string::npos) << info.output;
 
     struct Case {
         const char* what;
@@ -421,10 +421,10 @@ TEST_F(Replays, TheGameSpeedAndKeysAreKeptAndHeldToWhatAPlayerCanSet)
         {"45 %", 45, -1, 0, "the game speed (45 %)"},
         {"55 %", 55, -1, 0, "the game speed (55 %)"},
         {"110 %", 110, -1, 0, "the game speed (110 %)"},
-        {"nudges on one key", 100, ActionNudgeRight, 0x5A, "two actions on one key (90: actions 4 and 5)"},
-        {"pause on Escape", 100, ActionPause, 27, "the key of action 6 (27, a key the game keeps)"},
-        {"no key", 100, ActionLeft, 0, "the key of action 1 (0)"},
-        {"key 255", 100, ActionScreenshot, 255, "the key of action 7 (255)"},
+        {"nudges on one key", 100, ActionNudgeRight, 0x5A, "two actions on one key (Z for nudge_left and nudge_right)"},
+        {"pause on Escape", 100, ActionPause, 27, "the pause key (27, a key the game keeps)"},
+        {"no key", 100, ActionLeft, 0, "the left key (0)"},
+        {"key 255", 100, ActionScreenshot, 255, "the screenshot key (255)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -49,8 +49,11 @@ static int Info(const std::string& path)
     printf("speed:     %d %%%s\n", int(r.gameSpeed), r.gameSpeed < 100 ? " (a slowed game)" : "");
     if (r.keys != KeyBindings()) {
         printf("keys:     ");
-        for (int code : r.keys.key) printf(" %d", code);
-        printf(" (key codes for left, right, fire, nudge left, nudge right, pause, screenshot)\n");
+        for (int action = 0; action < ActionCount; action++)
+            printf(" %s = %s%s", ActionSettingName(action),
+                   KeyName(r.keys.key[action]).empty() ? std::to_string(r.keys.key[action]).c_str()
+                                                       : KeyName(r.keys.key[action]).c_str(),
+                   action + 1 < ActionCount ? "," : "\n");
     }
     printf("input:     %zu bytes\n", r.journal.size());
     printf("state:     %016" PRIx64 "\n", r.endDigest);
