@@ -27,6 +27,20 @@ uint64_t Fnv(const std::vector<uint32_t>& pixels)
     return hash;
 }
 
+// The last frame's pixels that are not black, counted inside and outside a region.
+template <typename Region>
+void CountLitPixels(int* inside, int* outside, Region inRegion)
+{
+    int width = 0, height = 0;
+    const std::vector<uint32_t>& shown = plat::HeadlessLastFrame(&width, &height);
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            if ((shown[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFF) == 0)
+                continue;
+            (inRegion(x, y) ? *inside : *outside) += 1;
+        }
+}
+
 struct Shot {
     std::vector<uint32_t> pixels;
     uint64_t state;
@@ -308,16 +322,11 @@ TEST_F(Clarity, EffectTimersStayInTheTopRowBesideTheHud)
     SetDrawColourARGB(0xFFFFFFFF);
     DrawEffectTimers();
     Flip();
-    int width = 0, height = 0;
-    const std::vector<uint32_t>& shown = plat::HeadlessLastFrame(&width, &height);
     int inside = 0, outside = 0;
-    for (int y = 0; y < 600; y++)
-        for (int x = 0; x < 800; x++) {
-            if ((shown[size_t(y) * 800 + size_t(x)] & 0xFFFFFF) == 0)
-                continue;
-            const bool top = y < 22, right = x >= 468, left = x >= 180 && x < 336;
-            (top && (right || left) ? inside : outside) += 1;
-        }
+    CountLitPixels(&inside, &outside, [](int x, int y) {
+        const bool top = y < 22, right = x >= 468, left = x >= 180 && x < 336;
+        return top && (right || left);
+    });
     EXPECT_GT(inside, 0);
     EXPECT_EQ(outside, 0);
 }
@@ -344,15 +353,12 @@ TEST_F(Clarity, PreviewsDrawInTheirBoxAndChangeNothing)
             DrawClarityPreview(option, float(left), float(top), float(w), float(h));
             EXPECT_EQ(DrawColourRed() * 65536 + DrawColourGreen() * 256 + DrawColourBlue(), 0x0AC81E);
             Flip();
+            int inside = 0, outside = 0;
+            CountLitPixels(&inside, &outside, [&](int x, int y) {
+                return x >= left && x < left + w && y >= top && y < top + h;
+            });
             int width = 0, height = 0;
             const std::vector<uint32_t>& shown = plat::HeadlessLastFrame(&width, &height);
-            int inside = 0, outside = 0;
-            for (int y = 0; y < 600; y++)
-                for (int x = 0; x < 800; x++) {
-                    if ((shown[size_t(y) * 800 + size_t(x)] & 0xFFFFFF) == 0)
-                        continue;
-                    (x >= left && x < left + w && y >= top && y < top + h ? inside : outside) += 1;
-                }
             EXPECT_GT(inside, 50);
             EXPECT_EQ(outside, 0);
             if (frame == 0) first = shown;
