@@ -1,8 +1,10 @@
 // The help page: on the left the controls as the player has bound them, on the right each bonus
 // as it falls, its name and what catching it does.
 #include "game/help_screen.h"
+#include "game/clarity.h"
 #include "game/game_state.h"
 #include "game/options_screen.h"
+#include "game/player_settings.h"
 
 using namespace vx;
 
@@ -17,6 +19,13 @@ static std::string Pad(int action, const std::string& before)
     return button.empty() ? "" : before + "pad " + button;
 }
 
+// The pad buttons of two actions that go together, as "pad left shoulder / right shoulder".
+static std::string PadPair(int first, int second)
+{
+    const std::string a = ActionPadButton(first), b = ActionPadButton(second);
+    return a.empty() || b.empty() ? Pad(first, ", ") : ", pad " + a + " / " + b;
+}
+
 std::vector<HelpLine> HelpControlLines(const KeyBindings& keys)
 {
     return {
@@ -25,7 +34,7 @@ std::vector<HelpLine> HelpControlLines(const KeyBindings& keys)
         {"Serve", Keys(keys, ActionFire) + ", a mouse button" + Pad(ActionFire, ", ")},
         {"Fire the cannon", Keys(keys, ActionFire) + ", left button" + Pad(ActionFire, ", ")},
         {"Nudge the ball", Keys(keys, ActionNudgeLeft) + " / " + Keys(keys, ActionNudgeRight) +
-                               Pad(ActionNudgeLeft, ", ")},
+                               PadPair(ActionNudgeLeft, ActionNudgeRight)},
         {"Pause", Keys(keys, ActionPause) + " or F1" + Pad(ActionPause, ", ")},
         {"Screenshot", Keys(keys, ActionScreenshot)},
         {"Leave the game", "Escape, pad B (the game is saved)"},
@@ -74,6 +83,9 @@ static void DrawHelp()
         // As it falls: the parachute, and the kind's symbol under it.
         DrawImage(game.parachuteImage, bonusX + 22, rowY + 21, 0);
         DrawImage(game.bonusImages[kind - 1], bonusX + 22, rowY + 21, 0);
+        // As play shows it to this player: with the symbols when they are on.
+        if (playerSettings.bonusGlyphs)
+            DrawBonusGlyph(kind, bonusX + 22, rowY + 21);
         SetDrawColour(255, 225, 130, 255);
         DrawShadowText(bonusX + 56, rowY, BonusName(kind), false, false);
         SetDrawColour(255, 255, 255, 255);

@@ -238,6 +238,23 @@ def run(build, keep):
                          f"{str(saved_bytes(driver))[:80]}")
         click_top_left(driver)
         remember_menu(driver)
+        # The options screen from the menu's O: the third row below the tabs is the effects
+        # volume, one step down is written to the settings file at once. Then the help page.
+        keys(driver, "o")
+        time.sleep(0.3)
+        shot(driver, keep, "options")
+        keys(driver, Keys.ARROW_DOWN, Keys.ARROW_DOWN, Keys.ARROW_DOWN, Keys.ARROW_LEFT)
+        wait_for("the options screen to write the settings", lambda: "effects_volume = 90" in (
+            driver.execute_script(
+                "const p = '/game/config/marivole/settings.ini';"
+                "return FS.analyzePath(p).exists ? FS.readFile(p, {encoding: 'utf8'}) : ''")), 10)
+        keys(driver, Keys.ESCAPE, Keys.F1)
+        time.sleep(0.3)
+        shot(driver, keep, "help")
+        if away_from_menu(driver) < 0.1:
+            raise Failed("F1 in the menu did not open the help page")
+        keys(driver, Keys.ESCAPE)
+        wait_for("the menu after the help page", lambda: away_from_menu(driver) < 0.1, 10)
         # This time with a gamepad: its d-pad moves as the arrows do (New game at the top,
         # Continue below it), and A chooses.
         driver.execute_script(PLUG_PAD)
