@@ -10,6 +10,9 @@ set(MARIVOLE_GAME_SOURCES
   ${MARIVOLE_ROOT}/game/command_line.cpp
   ${MARIVOLE_ROOT}/game/data_folder.cpp
   ${MARIVOLE_ROOT}/game/droppings.cpp
+  ${MARIVOLE_ROOT}/game/editor/edit_history.cpp
+  ${MARIVOLE_ROOT}/game/editor/level_checks.cpp
+  ${MARIVOLE_ROOT}/game/editor/level_edits.cpp
   ${MARIVOLE_ROOT}/game/front_end.cpp
   ${MARIVOLE_ROOT}/game/game_main.cpp
   ${MARIVOLE_ROOT}/game/game_speed.cpp

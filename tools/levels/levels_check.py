@@ -7,7 +7,8 @@
 # check: every level 001..100 has 30 rows of 17 known characters, holds at least one brick that
 # counts for clearing, keeps rows 22..29 free for play, differs from every other level, and
 # leaves every countable brick within the ball's reach (see Reach below), and keeps every brick
-# out from under the heads-up display (HUD_AREA below).
+# out from under the heads-up display (HUD_AREA below). `vxtool levels check` (game/editor/
+# level_checks.cpp) applies the same rules, and its test requires both to print the same lines.
 # sheet: draws each level from the real brick strip (build/assets/brick.png, 8 x 4 frames of
 # 48 x 16) scaled down by four, so a level's thumbnail is 204 x 120 pixels.
 # Only the Python standard library is used.

@@ -2,6 +2,8 @@
 // level file, data/levels.mv, built from them and dumped back. levels/README.md has the legend.
 #include "commands.h"
 
+#include "game/editor/level_checks.h"
+
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -12,18 +14,20 @@
 static const char* levelsUsage =
     "usage: vxtool levels build LEVELDIR OUT.mv\n"
     "       vxtool levels dump IN.mv OUTDIR\n"
+    "       vxtool levels check LEVELDIR | IN.mv\n"
     "\n"
     "build  compiles LEVELDIR/001.txt .. 100.txt into a level file (1224000 bytes, cells placed\n"
     "       for an 800 x 600 screen)\n"
     "dump   writes the 100 levels of a level file as OUTDIR/001.txt .. 100.txt; the text builds\n"
     "       back to the same bytes\n"
+    "check  prints what breaks the design rules in each level (see levels/README.md), one line\n"
+    "       each, then the count; exits 1 when there is any\n"
     "\n"
     "A level text is 30 rows of 17 characters; lines starting with '#' are comments and blank\n"
     "lines are skipped. The characters are listed in levels/README.md.\n";
 
 namespace {
 
-constexpr int LevelCount = 100;
 constexpr int Columns = 17;
 constexpr int Rows = 30;
 constexpr int CellsPerLevel = Columns * Rows;
@@ -253,6 +257,97 @@ int Dump(const std::string& in, const std::string& dir)
     return 0;
 }
 
+// The cells of a level as a level file holds them.
+void ToBricks(const Cell* cells, Brick* bricks)
+{
+    for (int k = 0; k < CellsPerLevel; ++k)
+        bricks[k] = {0, cells[k].frame, cells[k].kind, 1.0f, CellX(k % Columns), CellY(k / Columns)};
+}
+
+std::string CellList(const std::vector<int>& cells)
+{
+    std::string list;
+    for (size_t i = 0; i < cells.size() && i < 6; ++i) {
+        list += i ? ", " : "";
+        list += "row " + std::to_string(cells[i] / Columns) + " column " +
+                std::to_string(cells[i] % Columns);
+    }
+    return list;
+}
+
+// One line per warning, in the words of tools/levels/levels_check.py for its rules.
+std::string CheckLine(const LevelWarning& warning)
+{
+    char other[16];
+    switch (warning.kind) {
+    case LevelWarningKind::NothingToClear: return "no brick that counts for clearing";
+    case LevelWarningKind::InFreeRows: return "bricks in rows 22..29, where the paddle needs room";
+    case LevelWarningKind::UnderHud: return "under the HUD: " + CellList(warning.cells);
+    case LevelWarningKind::Overlapping: return "overlapping: " + CellList(warning.cells);
+    case LevelWarningKind::OutsidePlayfield:
+        return "outside the playfield: " + CellList(warning.cells);
+    case LevelWarningKind::ShutIn: return "walled in by steel: " + CellList(warning.cells);
+    case LevelWarningKind::SameAsOther:
+        snprintf(other, sizeof other, "%03d", warning.otherLevel + 1);
+        return std::string("the same as level ") + other;
+    }
+    return warning.text;
+}
+
+int Check(const std::string& in)
+{
+    static LevelSet set;
+    bool present[LevelCount];
+    std::vector<std::string> names(LevelCount);
+    std::vector<std::vector<std::string>> lines(LevelCount);    // each level's, in order
+    if (std::filesystem::is_directory(in)) {
+        for (int level = 0; level < LevelCount; ++level) {
+            names[level] = LevelFileName(in, level);
+            Cell cells[CellsPerLevel];
+            present[level] = false;
+            if (!std::filesystem::exists(names[level])) {
+                lines[level].push_back("missing");
+            } else if (!ParseLevel(names[level], cells)) {
+                lines[level].push_back(
+                    "not 30 rows of 17 known characters (vxtool levels build says where)");
+            } else {
+                ToBricks(cells, set[level]);
+                present[level] = true;
+            }
+        }
+    } else {
+        std::ifstream file(in, std::ios::binary);
+        if (!file) {
+            fprintf(stderr, "vxtool: cannot read '%s'\n", in.c_str());
+            return 1;
+        }
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                   std::istreambuf_iterator<char>());
+        if (bytes.size() != LevelFileSize) {
+            fprintf(stderr, "vxtool: '%s' has %zu bytes; a level file has %zu\n", in.c_str(),
+                    bytes.size(), LevelFileSize);
+            return 1;
+        }
+        std::memcpy(set, bytes.data(), LevelFileSize);
+        for (int level = 0; level < LevelCount; ++level) {
+            present[level] = true;
+            names[level] = in + ": level " + std::to_string(level + 1);
+        }
+    }
+    for (const LevelWarning& warning : CheckSet(set, present))
+        lines[warning.level].push_back(CheckLine(warning));
+    int problems = 0;
+    for (int level = 0; level < LevelCount; ++level) {
+        for (const std::string& line : lines[level]) {
+            printf("%s: %s\n", names[level].c_str(), line.c_str());
+            ++problems;
+        }
+    }
+    printf("%d problem(s)\n", problems);
+    fflush(stdout);
+    return problems ? 1 : 0;
+}
+
 }    // namespace
 
 int LevelsCommand(const Arguments& args)
@@ -261,6 +356,8 @@ int LevelsCommand(const Arguments& args)
         fputs(levelsUsage, stdout);
         return 0;
     }
+    if (args.size() == 2 && args[0] == "check")
+        return Check(args[1]);
     if (args.size() != 3 || (args[0] != "build" && args[0] != "dump")) {
         fputs(levelsUsage, stderr);
         return 2;
