@@ -198,7 +198,7 @@ void PruneReplays()
     int listing = FolderOpen(ReplayFolder().c_str());
     for (VString name = listing ? FolderNext(listing) : VString(""); Len(name) > 0; name = FolderNext(listing)) {
         std::string n = name.c_str();
-        if (n.compare(0, 5, "table") == 0 && n.size() > 9 && n.compare(n.size() - 4, 4, ".txt") == 0)
+        if (n.compare(0, 5, "table") == 0 && n.size() >= 9 && n.compare(n.size() - 4, 4, ".txt") == 0)
             for (const std::string& file : ReadIndex(&scores, nullptr, n))
                 linked.push_back(file);
     }
