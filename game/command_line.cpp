@@ -13,13 +13,16 @@ Options options;
 static void PrintUsage(FILE* out)
 {
     fprintf(out,
-            "usage: marivole [--window | --fullscreen] [--home DIR] [--replay FILE [--verify]]\n"
+            "usage: marivole [--window | --fullscreen] [--home DIR] [--levels FILE]\n"
+            "                [--replay FILE [--verify]]\n"
             "  --window         play in a window this time (the settings are not changed)\n"
             "  --fullscreen     play full screen this time (the settings are not changed)\n"
             "  --home DIR       keep the player's files (highscores, saved game, screenshots,\n"
             "                   replays, debug log) in DIR\n"
             "                   (default: $MARIVOLE_HOME, else $XDG_DATA_HOME/marivole,\n"
             "                   else ~/.local/share/marivole)\n"
+            "  --levels FILE    play the level set FILE (a level file, its titles in the .txt\n"
+            "                   beside it), with its own highscores and saved game\n"
             "  --replay FILE    show a recorded game: hold F to fast-forward, P pauses,\n"
             "                   Escape leaves\n"
             "  --verify         with --replay: play it without a window as fast as possible\n"
@@ -74,13 +77,15 @@ int ParseCommandLine(int argc, char** argv)
             options.fullScreen = 1;
         } else if (strcmp(arg, "--home") == 0 && hasValue) {
             options.home = argv[++i];
+        } else if (strcmp(arg, "--levels") == 0 && hasValue) {
+            options.levelsPath = argv[++i];
         } else if (strcmp(arg, "--replay") == 0 && hasValue) {
             options.replayPath = argv[++i];
         } else if (strcmp(arg, "--verify") == 0) {
             options.verify = true;
         } else {
             fprintf(stderr, "marivole: %s '%s'\n",
-                    (strcmp(arg, "--home") == 0 || strcmp(arg, "--replay") == 0)
+                    (strcmp(arg, "--home") == 0 || strcmp(arg, "--replay") == 0 || strcmp(arg, "--levels") == 0)
                         ? "missing value after" : "unknown option", arg);
             PrintUsage(stderr);
             return 2;

@@ -3,6 +3,7 @@
 #include "game/game_data.h"
 #include "game/game_state.h"
 #include "game/help_screen.h"
+#include "game/level_sets.h"
 #include "game/options_screen.h"
 #include "game/player_files.h"
 #include "game/player_settings.h"
@@ -19,6 +20,7 @@ static const int itemFrames[MenuItemCount] = {0, 4, 2, 1};
 static const float itemOffsets[MenuItemCount] = {-96, 0, 96, 192};
 
 constexpr int KeyO = 0x4F;
+constexpr int KeyL = 0x4C;
 
 static float ItemY(int item)
 {
@@ -211,6 +213,32 @@ static void DrawMenuButtons()
     }
 }
 
+// With sets of the player's own, a line above the buttons names the set played; a click or L
+// goes on to the next, with its own table and save.
+static std::vector<LevelSet> menuSets;
+
+static std::string SetButtonText()
+{
+    return "Levels: " + PlayedSet().info.title + " (L)";
+}
+
+static bool OverSetButton()
+{
+    return menuSets.size() > 1 &&
+           TextButtonUnder(ButtonRight(), ButtonY(-1), SetButtonText(), game.pointerX, game.pointerY);
+}
+
+static void NextLevelSet()
+{
+    size_t at = 0;
+    while (at < menuSets.size() && menuSets[at].levelFile != PlayedSet().levelFile)
+        at++;
+    const LevelSet& next = menuSets[(at + 1) % menuSets.size()];
+    PlayLevelSet(next.gameFolder ? "" : next.levelFile);
+    ReadLevels();
+    ReadHighscores();
+}
+
 // A soft frame behind the item the arrow keys chose.
 static void DrawChosenItem()
 {
@@ -243,6 +271,7 @@ void FrontEnd()
     int menuFrames = 0;
     keyboardPlace = -1;
     bool saveHeld = HoldSave();
+    menuSets = ListLevelSets();
 
     while (FrameStep()) {
         DrawImage(game.backdropImage, 0, 0, 0);
@@ -313,6 +342,10 @@ void FrontEnd()
                 HelpScreen();
                 BackFromScreen();
             }
+            if (OverSetButton())
+                NextLevelSet();
+        } else if (KeyHit(KeyL) && menuSets.size() > 1) {
+            NextLevelSet();
         } else if (KeyHit(KeyO)) {
             OptionsScreen();
             BackFromScreen();
@@ -337,6 +370,8 @@ void FrontEnd()
         DrawDroppings();
         DrawClouds();
         DrawMenuButtons();
+        if (menuSets.size() > 1)
+            DrawTextButton(ButtonRight(), ButtonY(-1), SetButtonText(), OverSetButton());
         SoundKeys();
 
         Flip();

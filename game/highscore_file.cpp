@@ -6,6 +6,7 @@
 // and the replays' index moves with the rows it links.
 #include "game/data_file_key.h"
 #include "game/game_state.h"
+#include "game/level_sets.h"
 #include "game/player_files.h"
 #include "game/replays.h"
 
@@ -17,7 +18,6 @@ using namespace vx;
 static_assert(std::endian::native == std::endian::little,
               "the highscore table's scores are little-endian in the file");
 
-static const char HighscoreFile[] = "highscores.MV";
 static const char HighscoreLock[] = "highscores.lock";
 constexpr int TableSize = int(sizeof game.highscores);     // 360
 constexpr int TransformHeader = 17;                        // what the transform adds
@@ -38,10 +38,11 @@ int LockTable()
 // The file's rows over the table; false when there is no file.
 static bool ReadTable(HighscoreRow* table)
 {
-    if (FileType(HighscoreFile) == 0)
+    const std::string path = SetHighscoreFile();
+    if (FileType(path.c_str()) == 0)
         return false;
     uint8_t stored[StoredSize];
-    int file = FileOpenRead(HighscoreFile);
+    int file = FileOpenRead(path.c_str());
     int got = FileReadBytes(stored, file, 0, StoredSize);
     FileClose(file);
     // Only the bytes the file held are deciphered: a cut-off file then fills just the rows it
@@ -60,7 +61,7 @@ void LoadHighscores()
 
 bool ReadHighscores()
 {
-    RemoveStaleTemporaries(HighscoreFile);
+    RemoveStaleTemporaries(SetHighscoreFile().c_str());
     if (!ReadTable(game.highscores)) {
         std::memset(game.highscores, 0, sizeof game.highscores);
         return false;
@@ -158,10 +159,11 @@ static int KeepTable()
     Show(rows);
     int stored = EncryptData(game.highscores, TableSize, DataFileKey);
     // Without the enciphered table there is nothing to write; the old file stays.
-    bool written = BufferSize(stored) == StoredSize &&
-                   FileReplace(HighscoreFile, BufferData(stored), StoredSize);
+    const std::string path = SetHighscoreFile();
+    bool written = BufferSize(stored) == StoredSize && MakeSetFolder() &&
+                   FileReplace(path.c_str(), BufferData(stored), StoredSize);
     if (!written && BufferSize(stored) == StoredSize)
-        SayPlayerFilesNotKept("cannot write " + std::string(CurrentFolder().c_str()) + "/" + HighscoreFile);
+        SayPlayerFilesNotKept("cannot write " + std::string(CurrentFolder().c_str()) + "/" + path);
     BufferFree(stored);
     if (written) {
         std::vector<std::string> replays;

@@ -3,6 +3,7 @@
 // it is missing.
 #include "game/game_data.h"
 #include "game/game_state.h"
+#include "game/level_sets.h"
 
 #include <bit>
 #include <cstdio>
@@ -14,7 +15,6 @@ using namespace vx;
 static_assert(std::endian::native == std::endian::little,
               "the level file is the brick tables' memory, which is little-endian on disk");
 
-static const char LevelFile[] = "data\\levels.mv";
 constexpr int LevelFileSize = int(sizeof game.bricks);
 static_assert(LevelFileSize == LevelCount * CellCount * 24, "100 levels of 510 cells of 24 bytes");
 
@@ -57,7 +57,7 @@ const std::string& LevelFileProblem()
 // the table. A damaged file is left on disk as it is, for the player to put right.
 static bool ReadLevelFile()
 {
-    int file = FileOpenRead(DataPath(LevelFile).c_str());
+    int file = FileOpenRead(PlayedSet().levelFile.c_str());
     bool whole = file != 0 && FileSizeOpen(file) == LevelFileSize &&
                  FileReadBytes(game.bricks, file, 0, LevelFileSize) == LevelFileSize;
     FileClose(file);
@@ -66,20 +66,22 @@ static bool ReadLevelFile()
 
 void RemoveStaleLevelTemporaries()
 {
-    RemoveStaleTemporaries(DataPath(LevelFile).c_str());
+    RemoveStaleTemporaries(DataPath("data\\levels.mv").c_str());
 }
 
 bool ReadLevels()
 {
     LoadBrickImage();
-    if (FileType(DataPath(LevelFile).c_str()) == 0) {
+    RefreshPlayedSet();
+    if (PlayedSet().gameFolder && FileType(PlayedSet().levelFile.c_str()) == 0) {
         levelFileProblem.clear();
         GenerateLevels();
         return false;
     }
     if (!ReadLevelFile()) {
         std::memset(game.bricks, 0, sizeof game.bricks);
-        std::string problem = "The level file data/levels.mv is damaged (it must be a file of " +
+        const std::string name = PlayedSet().gameFolder ? "data/levels.mv" : PlayedSet().levelFile;
+        std::string problem = "The level file " + name + " is damaged (it must be a file of " +
                               std::to_string(LevelFileSize) + " bytes); the game cannot be played.";
         // Read again after every game: told once.
         if (problem != levelFileProblem) {
@@ -103,7 +105,9 @@ void LoadLevels()
         SaveLevels();
 }
 
+// Only the game folder's file, when it is missing: no set that exists is ever written here.
 void SaveLevels()
 {
-    FileReplace(DataPath(LevelFile).c_str(), game.bricks, LevelFileSize);
+    if (FileReplace(DataPath("data\\levels.mv").c_str(), game.bricks, LevelFileSize))
+        GameFolderLevelsWritten(game.bricks, LevelFileSize);
 }

@@ -3,9 +3,12 @@
 #include "game/embedded_files.h"
 #include "game/game_data.h"
 #include "game/game_state.h"
+#include "game/level_sets.h"
 #include "game/options.h"
 #include "game/player_files.h"
 #include "game/replays.h"
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -17,6 +20,14 @@ int main(int argc, char** argv)
         return code;
     // The data is found from where the program was started, before the working folder moves.
     FindDataFolder();
+    // A set named on the command line is found from the working folder too.
+    if (!options.levelsPath.empty()) {
+        if (vx::FileType(options.levelsPath.c_str()) != 1) {
+            fprintf(stderr, "marivole: no level file at %s\n", options.levelsPath.c_str());
+            return 2;
+        }
+        PlayLevelSet(options.levelsPath);
+    }
     // Showing or checking a recorded game needs none of the player's files, and makes none.
     if (!options.replayPath.empty())
         return ReplayMain(argc, argv);

@@ -7,6 +7,7 @@
 struct Options {
     std::string home;                   // --home: the player's folder, when given
     std::string replayPath;             // --replay: show (or check) this recorded game
+    std::string levelsPath;             // --levels: play this level set
     bool verify = false;                // --verify: check it without a window
     int fullScreen = -1;                // --fullscreen 1, --window 0; -1: as the settings say
 };

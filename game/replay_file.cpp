@@ -14,6 +14,7 @@
 // speed with the default keys, which is how every version 1 game was played.
 #include "game/game_data.h"
 #include "game/game_state.h"
+#include "game/level_sets.h"
 #include "game/replays.h"
 
 #include <cstdlib>
@@ -266,7 +267,7 @@ static uint64_t FileDigest(const VString& path)
 
 uint64_t LevelFileDigest()
 {
-    return FileDigest(DataPath("data\\levels.mv").c_str());
+    return LevelFileBytesDigest(PlayedSet().levelFile);
 }
 
 uint64_t PackDigest()

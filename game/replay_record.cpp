@@ -5,6 +5,7 @@
 #include "game/game_data.h"
 #include "game/game_speed.h"
 #include "game/game_state.h"
+#include "game/level_sets.h"
 #include "game/player_files.h"
 #include "game/replays.h"
 
@@ -19,7 +20,6 @@ static bool recording;
 static std::string lastName;
 static int lastSpeed = FullGameSpeed;     // the game speed of that game
 
-static const char TableIndex[] = "table.txt";
 
 std::string ReplayFolder()
 {
@@ -94,7 +94,7 @@ void RemoveStaleReplayTemporaries()
         if (n.size() < 8 || n[n.size() - 7] != '.')
             continue;
         std::string base = n.substr(0, n.size() - 7);
-        if (base == TableIndex || (base.size() > 4 && base.compare(base.size() - 4, 4, ".mvr") == 0))
+        if (base == SetTableIndex() || (base.size() > 4 && base.compare(base.size() - 4, 4, ".mvr") == 0))
             bases.push_back(base);
     }
     FolderClose(folder);
@@ -106,13 +106,14 @@ void RemoveStaleReplayTemporaries()
 // speed after them when the row's game was played slower than full speed. The speed stays with
 // the row even once its replay is gone; a line without one was played at full speed.
 static std::vector<std::string> ReadIndex(std::vector<uint32_t>* scores,
-                                          std::vector<int>* speeds = nullptr)
+                                          std::vector<int>* speeds = nullptr,
+                                          const std::string& index = SetTableIndex())
 {
     std::vector<std::string> files(HighscoreRows, "-");
     scores->assign(HighscoreRows, 0);
     if (speeds)
         speeds->assign(HighscoreRows, FullGameSpeed);
-    int file = FileOpenRead((ReplayFolder() + TableIndex).c_str());
+    int file = FileOpenRead((ReplayFolder() + index).c_str());
     if (!file)
         return files;
     for (int row = 0; row < HighscoreRows && !FileEof(file); row++) {
@@ -163,7 +164,7 @@ void WriteTableReplays(const std::vector<std::string>& files)
         text += "\n";
         anyGame = anyGame || linked != "-";
     }
-    const std::string path = ReplayFolder() + TableIndex;
+    const std::string path = ReplayFolder() + SetTableIndex();
     if (FileType(path.c_str()) == 0 && !anyGame)
         return;
     std::string old(size_t(FileSize(path.c_str())), '\0');
@@ -191,8 +192,18 @@ std::vector<std::string> TableReplays(const HighscoreRow* table, int rows)
 void PruneReplays()
 {
     int lock = LockTable();
+    // Every set's table keeps its games: table.txt and each other set's table-<name>.txt.
     std::vector<uint32_t> scores;
-    std::vector<std::string> linked = ReadIndex(&scores);
+    std::vector<std::string> linked;
+    int listing = FolderOpen(ReplayFolder().c_str());
+    for (VString name = listing ? FolderNext(listing) : VString(""); Len(name) > 0; name = FolderNext(listing)) {
+        std::string n = name.c_str();
+        if (n.compare(0, 5, "table") == 0 && n.size() >= 9 && n.compare(n.size() - 4, 4, ".txt") == 0)
+            for (const std::string& file : ReadIndex(&scores, nullptr, n))
+                linked.push_back(file);
+    }
+    if (listing)
+        FolderClose(listing);
     struct Recorded {
         int64_t at;
         std::string name;

@@ -4,6 +4,7 @@
 #include "game/game_data.h"
 #include "game/game_speed.h"
 #include "game/game_state.h"
+#include "game/level_sets.h"
 #include "game/options.h"
 #include "game/player_settings.h"
 #include "game/replays.h"
@@ -90,9 +91,11 @@ static void EachFrame()
     }
 }
 
-static bool SameData(const Replay& r, std::string* error)
+// The replay's levels are those of the set played, the game folder's or one of the player's in
+// levels/, whichever has the digest it was recorded with.
+static bool SameData(const Replay& r, LevelSet* set, std::string* error)
 {
-    if (r.levelDigest != LevelFileDigest()) {
+    if (!FindLevelSet(r.levelDigest, set)) {
         *error = "this replay was recorded with another level file (data/levels.mv); it cannot "
                  "be played with this one";
         return false;
@@ -163,13 +166,37 @@ static bool PlayBack(const Replay& r, WatchMode mode)
     return true;
 }
 
+// The replay's set is played for its length; the set the player chose comes back after it.
+static std::string EnterReplaySet(const LevelSet& set)
+{
+    const std::string live = PlayedSet().gameFolder ? "" : PlayedSet().levelFile;
+    if (set.levelFile != PlayedSet().levelFile) {
+        PlayLevelSet(set.gameFolder ? "" : set.levelFile);
+        ReadLevels();
+    }
+    return live;
+}
+
+static void LeaveReplaySet(const std::string& live)
+{
+    const std::string now = PlayedSet().gameFolder ? "" : PlayedSet().levelFile;
+    if (now != live) {
+        PlayLevelSet(live);
+        ReadLevels();
+    }
+}
+
 bool WatchReplay(const std::string& path, WatchMode mode, std::string* error)
 {
     static Replay r;
-    if (!ReadReplayFile(path.c_str(), &r, error) || !SameData(r, error))
+    LevelSet set;
+    if (!ReadReplayFile(path.c_str(), &r, error) || !SameData(r, &set, error))
         return false;
     DebugLog(Concat("replay: showing ", path.c_str()));
-    if (!PlayBack(r, mode)) {
+    const std::string live = EnterReplaySet(set);
+    bool played = PlayBack(r, mode);
+    LeaveReplaySet(live);
+    if (!played) {
         *error = "damaged replay (its start does not fit this game)";
         return false;
     }
@@ -200,10 +227,12 @@ int VerifyReplay(const std::string& path)
     SelectFont(game.gameFont);
     static Replay r;
     std::string error;
-    if (!ReadReplayFile(path.c_str(), &r, &error) || !SameData(r, &error)) {
+    LevelSet set;
+    if (!ReadReplayFile(path.c_str(), &r, &error) || !SameData(r, &set, &error)) {
         fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
         return 2;
     }
+    EnterReplaySet(set);
     if (!PlayBack(r, WatchVerify)) {
         fprintf(stderr, "%s: damaged replay (its start does not fit this game)\n", path.c_str());
         return 2;

@@ -1,13 +1,13 @@
 // The save file: a game left with Escape, as four little-endian 32-bit values (level, lives,
 // score, next extra-life score).
 #include "game/game_state.h"
+#include "game/level_sets.h"
 #include "game/player_files.h"
 
 #include <cstdint>
 
 using namespace vx;
 
-static const char SaveFile[] = "Data\\mv.sav";
 static const char SaveLock[] = "save.lock";
 constexpr int SaveSize = 16;
 
@@ -51,7 +51,7 @@ void WriteSave(int32_t level, int32_t lives, uint32_t score, uint32_t nextLife)
     if (JournalPlaying())
         return;
     if (!HoldSave()) {
-        DebugLog("another game holds the saved game: data/mv.sav is left to it");
+        DebugLog(("another game holds the saved game: " + SetSaveFile() + " is left to it").c_str());
         return;
     }
     uint8_t bytes[SaveSize];
@@ -59,10 +59,13 @@ void WriteSave(int32_t level, int32_t lives, uint32_t score, uint32_t nextLife)
     PutLittle(bytes + 4, uint32_t(lives));
     PutLittle(bytes + 8, score - score % 5);
     PutLittle(bytes + 12, nextLife);
-    // The player folder's data/ is made with the first save.
-    MakePlayerFolder("data");
-    if (!FileReplace(SaveFile, bytes, SaveSize))
-        SayPlayerFilesNotKept("cannot write " + std::string(CurrentFolder().c_str()) + "/data/mv.sav");
+    // The player folder's data/ (or levels/, for another set) is made with the first save.
+    const std::string path = SetSaveFile();
+    if (PlayedSet().key.empty())
+        MakePlayerFolder("data");
+    if (!MakeSetFolder() || !FileReplace(path.c_str(), bytes, SaveSize))
+        SayPlayerFilesNotKept("cannot write " + std::string(CurrentFolder().c_str()) + "/" +
+                              (PlayedSet().key.empty() ? std::string("data/mv.sav") : path));
 }
 
 // Leaving a level costs a thousand points of the score (never below none).
@@ -89,13 +92,13 @@ bool GameCouldBeSaved(int32_t level, int32_t lives, uint32_t score, uint32_t nex
 
 void RemoveStaleSaveTemporaries()
 {
-    RemoveStaleTemporaries(SaveFile);
+    RemoveStaleTemporaries(SetSaveFile().c_str());
 }
 
 void ReadSave()
 {
     uint8_t bytes[SaveSize] = {};
-    int file = FileOpenRead(SaveFile);
+    int file = FileOpenRead(SetSaveFile().c_str());
     int got = FileReadBytes(bytes, file, 0, SaveSize);
     FileClose(file);
 

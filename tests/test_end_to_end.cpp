@@ -149,6 +149,15 @@ Bytes LevelFile(const std::vector<Cell>& firstLevel)
 
 // Level 0 holds a brick in the served ball's path (100 points) and one in the top-left corner,
 // which no ball reaches, so the level is never cleared.
+// The level file's digest as the game takes it (FNV-1a, 64 bits).
+uint64_t Fnv1a(const Bytes& bytes)
+{
+    uint64_t hash = 0xCBF29CE484222325ull;
+    for (uint8_t b : bytes)
+        hash = (hash ^ b) * 0x100000001B3ull;
+    return hash;
+}
+
 Bytes HundredPointLevels()
 {
     return LevelFile({{0, 0, 1}, {15, 8, 1}});
@@ -366,7 +375,9 @@ protected:
         // tests.
         environment.push_back("MARIVOLE_HOME=" + folder.string());
         environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
-        return StartProgram({(GameFolder / "marivole").string()}, environment, folder.string(),
+        std::vector<std::string> arguments = {(GameFolder / "marivole").string()};
+        arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+        return StartProgram(arguments, environment, folder.string(),
                             itsOutput, asNobody);
     }
 
@@ -447,17 +458,35 @@ protected:
         return reached;
     }
 
-    Bytes SaveFile() const { return ReadBytes(folder / "data" / "mv.sav"); }
-    void WriteSave(const Bytes& bytes) const { WriteBytes(folder / "data" / "mv.sav", bytes); }
+    Bytes SaveFile() const { return ReadBytes(folder / saveFile); }
+    void WriteSave(const Bytes& bytes) const
+    {
+        fs::create_directories((folder / saveFile).parent_path());
+        WriteBytes(folder / saveFile, bytes);
+    }
     void WriteTable(const Table& table) const
     {
-        WriteBytes(folder / "highscores.MV", Encipher(PlainTable(table)));
+        fs::create_directories((folder / tableFile).parent_path());
+        WriteBytes(folder / tableFile, Encipher(PlainTable(table)));
+    }
+
+    // A level file of the test's own in the game folder: a set of its own, which keeps its table,
+    // save and table index under levels/ by the file's digest.
+    void WriteLevels(const Bytes& levels)
+    {
+        WriteBytes(folder / "data" / "levels.mv", levels);
+        char key[64];
+        snprintf(key, sizeof key, "game-folder-%016llx",
+                 (unsigned long long)Fnv1a(levels));
+        tableFile = fs::path("levels") / (std::string(key) + ".highscores");
+        saveFile = fs::path("levels") / (std::string(key) + ".sav");
+        tableIndex = "table-" + std::string(key) + ".txt";
     }
 
     // The table the highscore file holds, which must be the whole enciphered table.
     Table StoredTable() const
     {
-        Bytes stored = ReadBytes(folder / "highscores.MV");
+        Bytes stored = ReadBytes(folder / tableFile);
         EXPECT_EQ(stored.size(), 377u);
         return TableOf(Decipher(stored));
     }
@@ -467,6 +496,9 @@ protected:
     std::string script;
     std::string output;
     std::vector<std::string> extraEnvironment;  // given to the program beside the fixture's own
+    std::vector<std::string> extraArguments;    // given to the program
+    fs::path tableFile = "highscores.MV", saveFile = fs::path("data") / "mv.sav";
+    std::string tableIndex = "table.txt";       // in replays/
 };
 
 //------------------------------------------------------------------------------------------------
@@ -555,7 +587,7 @@ class EndToEndLostGame : public EndToEnd, public ::testing::WithParamInterface<N
 TEST_P(EndToEndLostGame, EntersTheScoreUnderTheNameGiven)
 {
     LinkData(true, false);
-    WriteBytes(folder / "data" / "levels.mv", HundredPointLevels());
+    WriteLevels(HundredPointLevels());
     WriteTable(HarbourTable);
     WriteSave(Save(7, 1, 900, 25000));
 
@@ -611,7 +643,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EndToEnd, TheTableShowsTheGameOfARow)
 {
     LinkData(true, false);
-    WriteBytes(folder / "data" / "levels.mv", HundredPointLevels());
+    WriteLevels(HundredPointLevels());
 
     Player p;
     p.SkipIntro();
@@ -630,7 +662,7 @@ TEST_F(EndToEnd, TheTableShowsTheGameOfARow)
 
     ASSERT_EQ(Run(p), 0) << Output();
     const fs::path home = folder;
-    const std::string rows = ReadText(home / "replays" / "table.txt");
+    const std::string rows = ReadText(home / "replays" / tableIndex);
     std::string first = rows.substr(0, rows.find(' '));
     EXPECT_EQ(rows.substr(rows.find(' ') + 1, 4), "100\n") << rows;
     EXPECT_TRUE(fs::exists(home / "replays" / first)) << rows;
@@ -643,6 +675,71 @@ TEST_F(EndToEnd, TheTableShowsTheGameOfARow)
     EXPECT_GT(frames, 110);
     EXPECT_LT(frames, 130) << "Escape left the replay where it was";
     EXPECT_EQ(StoredTable()[0].score, 100u) << "watching a game changes nothing";
+}
+
+//------------------------------------------------------------------------------------------------
+// Level sets
+//------------------------------------------------------------------------------------------------
+
+// A set of the player's own, played with --levels, keeps its own table, save and table index;
+// the shipped set's table and save stay byte for byte. The game's replay verifies, and once the
+// set is gone from levels/ it is refused as a replay of another level file.
+TEST_F(EndToEnd, APlayersSetKeepsItsOwnTableAndSave)
+{
+    LinkData();
+    WriteTable(HarbourTable);
+    WriteSave(Save(7, 1, 900, 25000));
+    const Bytes shippedTable = ReadBytes(folder / "highscores.MV"), shippedSave = SaveFile();
+    fs::create_directories(folder / "levels");
+    WriteBytes(folder / "levels" / "harbour.mv", HundredPointLevels());
+    extraArguments = {"--levels", "levels/harbour.mv"};
+
+    Player p;
+    p.SkipIntro();
+    p.LoseAHundredPointGame();
+    p.Type("Ann");
+    p.Tap(KeyEnter);
+    p.Wait(2);
+    p.Tap(KeySpace);
+    p.Quit();
+    ASSERT_EQ(Run(p), 0) << Output();
+    EXPECT_EQ(ReadBytes(folder / "highscores.MV"), shippedTable);
+    EXPECT_EQ(SaveFile(), shippedSave);
+    tableFile = fs::path("levels") / "harbour.highscores";
+    saveFile = fs::path("levels") / "harbour.sav";
+    EXPECT_EQ(StoredTable()[0], (Row{Field("Ann"), 100}));
+    EXPECT_EQ(SaveFile(), FreshSave);
+
+    const std::string index = ReadText(folder / "replays" / "table-harbour.txt");
+    const std::string replay = (folder / "replays" / index.substr(0, index.find(' '))).string();
+    extraArguments = {"--replay", replay, "--verify"};
+    EXPECT_EQ(Run(Player(), false), 0) << Output();
+    fs::rename(folder / "levels" / "harbour.mv", folder / "harbour.mv");
+    EXPECT_EQ(Run(Player(), false), 2) << Output();
+    EXPECT_NE(Output().find("recorded with another level file"), std::string::npos) << Output();
+}
+
+// A level file in the game folder that is not the build's is played as a set of its own: the
+// game left with Escape goes into that set's save, never the shipped one's.
+TEST_F(EndToEnd, AChangedGameFolderFileIsPlayedAsAnotherSet)
+{
+    LinkData(true, false);
+    WriteTable(HarbourTable);
+    WriteSave(Save(7, 1, 900, 25000));
+    const Bytes shippedTable = ReadBytes(folder / "highscores.MV"), shippedSave = SaveFile();
+    WriteLevels(LevelFile({{0, 0, 1}}));
+
+    Player p;
+    p.SkipIntro();
+    p.Choose(NewGame);
+    p.Serve();
+    p.Escape();
+    p.Quit();
+    ASSERT_EQ(Run(p), 0) << Output();
+    EXPECT_EQ(ReadBytes(folder / "highscores.MV"), shippedTable);
+    EXPECT_EQ(ReadBytes(folder / "data" / "mv.sav"), shippedSave);
+    EXPECT_EQ(SaveFile().size(), 16u) << "the set's own save";
+    EXPECT_EQ(StoredTable(), EmptyTable);
 }
 
 //------------------------------------------------------------------------------------------------
@@ -675,7 +772,7 @@ TEST_P(EndToEndClose, EndsTheProgramAndKeepsTheGame)
     const CloseCase& c = GetParam();
     LinkData(true, !c.emptyLevels);
     if (c.emptyLevels)
-        WriteBytes(folder / "data" / "levels.mv", LevelFile({{0, 0, 1}}));
+        WriteLevels(LevelFile({{0, 0, 1}}));
     WriteTable(HarbourTable);
     WriteSave(c.before);
     Player p;
@@ -892,7 +989,7 @@ TEST_F(EndToEnd, EscapeOnTheLastLevelKeepsTheSave)
 TEST_F(EndToEnd, TwoGamesOnOneFolderKeepBothRows)
 {
     LinkData(true, false);
-    WriteBytes(folder / "data" / "levels.mv", HundredPointLevels());
+    WriteLevels(HundredPointLevels());
     WriteTable(HarbourTable);
 
     Player first;
@@ -926,7 +1023,7 @@ TEST_F(EndToEnd, TwoGamesOnOneFolderKeepBothRows)
     pid_t other = Launch(second, false, false, ".second");
     ASSERT_GT(other, 0);
     const bool entered = WaitUntil([&] {
-        Bytes stored = ReadBytes(folder / "highscores.MV");
+        Bytes stored = ReadBytes(folder / tableFile);
         Table table = stored.size() == 377 ? TableOf(Decipher(stored)) : Table();
         return std::find(table.begin(), table.end(), Row{Field("Ann"), 100}) != table.end();
     });
@@ -940,7 +1037,7 @@ TEST_F(EndToEnd, TwoGamesOnOneFolderKeepBothRows)
     expected.insert(expected.begin() + 5, {Row{Field("Ann"), 100}, Row{Field("Bob"), 100}});
     expected.resize(10);
     EXPECT_EQ(StoredTable(), expected);
-    const std::string index = ReadText(folder / "replays" / "table.txt");
+    const std::string index = ReadText(folder / "replays" / tableIndex);
     std::istringstream lines(index);
     std::vector<std::string> files;
     std::vector<uint32_t> scores;

@@ -548,12 +548,15 @@ TEST_F(Replays, TheFolderKeepsTheLatestGamesAndTheTables)
     }
     WriteText(home / "replays" / "table.txt",
               "- 0\n- 0\n19990101-000001.mvr 0\n- 0\n- 0\n- 0\n- 0\n- 0\n- 0\n- 0\n");
+    // Another level set's table keeps its games too.
+    WriteText(home / "replays" / "table-harbour.txt", "19990101-000002.mvr 0\n");
     Result game = Run({}, ShortGame);
     ASSERT_EQ(game.code, 0) << game.output;
     std::vector<fs::path> files = Recorded();
-    ASSERT_EQ(files.size(), 21u);
+    ASSERT_EQ(files.size(), 22u);
     EXPECT_EQ(files[0].filename(), "19990101-000001.mvr") << "the table's game stays";
-    EXPECT_EQ(files[1].filename(), "19990101-000006.mvr") << "the oldest others go";
+    EXPECT_EQ(files[1].filename(), "19990101-000002.mvr") << "the other set's table's game stays";
+    EXPECT_EQ(files[2].filename(), "19990101-000006.mvr") << "the oldest others go";
     EXPECT_EQ(files.back().filename().string().substr(0, 8), "20050307") << "the new game is kept";
 }
 

@@ -1,6 +1,7 @@
 // vxtool levels: the hundred levels as text files (levels/001.txt .. 100.txt) and the game's
 // level file, data/levels.mv, built from them and dumped back. levels/README.md has the legend.
 #include "commands.h"
+#include "game/level_sets.h"
 
 #include "game/editor/level_checks.h"
 
@@ -17,14 +18,19 @@ static const char* levelsUsage =
     "       vxtool levels check LEVELDIR | IN.mv\n"
     "\n"
     "build  compiles LEVELDIR/001.txt .. 100.txt into a level file (1224000 bytes, cells placed\n"
-    "       for an 800 x 600 screen)\n"
-    "dump   writes the 100 levels of a level file as OUTDIR/001.txt .. 100.txt; the text builds\n"
+    "       for an 800 x 600 screen), and writes the set's text file beside it (OUT.txt): the\n"
+    "       title and author from LEVELDIR/set.txt (optional; the title defaults to OUT's name)\n"
+    "       and each level's title from its '# title: ...' line\n"
+    "dump   writes the 100 levels of a level file as OUTDIR/001.txt .. 100.txt, and IN.txt (when\n"
+    "       there is one) as OUTDIR/set.txt and the levels' '# title:' lines; the text builds\n"
     "       back to the same bytes\n"
     "check  prints what breaks the design rules in each level (see levels/README.md), one line\n"
     "       each, then the count; exits 1 when there is any\n"
     "\n"
     "A level text is 30 rows of 17 characters; lines starting with '#' are comments and blank\n"
-    "lines are skipped. The characters are listed in levels/README.md.\n";
+    "lines are skipped. The characters are listed in levels/README.md.\n"
+    "set.txt and OUT.txt hold 'title = ...', 'author = ...' and 'level N = ...' lines; an unknown\n"
+    "line is warned about and skipped.\n";
 
 namespace {
 
@@ -133,7 +139,7 @@ void PutCell(uint8_t* record, Cell cell, int index)
 }
 
 // Reads one level text into 510 cells; on failure prints "file:line: what" and returns false.
-bool ParseLevel(const std::string& path, Cell* cells)
+bool ParseLevel(const std::string& path, Cell* cells, std::string* title)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -147,6 +153,10 @@ bool ParseLevel(const std::string& path, Cell* cells)
         ++lineNumber;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        if (line.compare(0, 8, "# title:") == 0 && title->empty()) {
+            size_t start = line.find_first_not_of(' ', 8);
+            *title = start == std::string::npos ? "" : line.substr(start);
+        }
         if (line.empty() || line[0] == '#')
             continue;
         if (rows == Rows) {
@@ -180,13 +190,48 @@ bool ParseLevel(const std::string& path, Cell* cells)
     return true;
 }
 
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The set's text, read with its warnings said on stderr; the title defaults to the set's name.
+LevelSetInfo ReadSetText(const std::string& path, const std::string& name)
+{
+    LevelSetInfo info;
+    std::vector<std::string> warnings;
+    if (std::filesystem::is_regular_file(path))
+        ParseLevelSetText(ReadWhole(path), path, &info, &warnings);
+    for (const std::string& w : warnings)
+        fprintf(stderr, "vxtool: warning: %s\n", w.c_str());
+    if (info.title.empty())
+        info.title = name;
+    return info;
+}
+
+bool WriteWhole(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out)
+        fprintf(stderr, "vxtool: cannot write '%s'\n", path.c_str());
+    return bool(out);
+}
+
 int Build(const std::string& dir, const std::string& out)
 {
     std::vector<uint8_t> bytes(LevelFileSize);
+    LevelSetInfo info = ReadSetText((std::filesystem::path(dir) / "set.txt").string(), LevelSetName(out));
     for (int level = 0; level < LevelCount; ++level) {
         Cell cells[CellsPerLevel];
-        if (!ParseLevel(LevelFileName(dir, level), cells))
+        std::string title;
+        if (!ParseLevel(LevelFileName(dir, level), cells, &title))
             return 1;
+        // A level's own '# title:' line comes before a title set.txt gives it.
+        if (!title.empty())
+            info.levelTitles[size_t(level)] = title;
         for (int k = 0; k < CellsPerLevel; ++k)
             PutCell(&bytes[(size_t(level) * CellsPerLevel + k) * CellBytes], cells[k], k);
     }
@@ -197,7 +242,7 @@ int Build(const std::string& dir, const std::string& out)
         fprintf(stderr, "vxtool: cannot write '%s'\n", out.c_str());
         return 1;
     }
-    return 0;
+    return WriteWhole(LevelSetTextPath(out), LevelSetText(info)) ? 0 : 1;
 }
 
 int Dump(const std::string& in, const std::string& dir)
@@ -214,11 +259,16 @@ int Dump(const std::string& in, const std::string& dir)
                 bytes.size(), LevelFileSize);
         return 1;
     }
+    const std::string setText = LevelSetTextPath(in);
+    const bool hasText = std::filesystem::is_regular_file(setText);
+    const LevelSetInfo info = ReadSetText(setText, LevelSetName(in));
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     std::vector<std::string> texts;
     for (int level = 0; level < LevelCount; ++level) {
-        std::string text = "# level " + std::to_string(level + 1) + "\n";
+        const std::string& title = info.levelTitles[size_t(level)];
+        std::string text = title.empty() ? "# level " + std::to_string(level + 1) + "\n"
+                                         : "# title: " + title + "\n";
         for (int k = 0; k < CellsPerLevel; ++k) {
             const uint8_t* record = &bytes[(size_t(level) * CellsPerLevel + k) * CellBytes];
             Cell cell = {int32_t(GetWord(record + 4)), int32_t(GetWord(record + 8))};
@@ -243,7 +293,14 @@ int Dump(const std::string& in, const std::string& dir)
         }
         texts.push_back(text);
     }
-    // Written only once the whole file has been checked, so a bad file leaves OUTDIR alone.
+    // Written only once the whole file has been checked, so a bad file leaves OUTDIR alone. The
+    // level titles are in the level texts; set.txt keeps the rest.
+    if (hasText) {
+        LevelSetInfo rest = info;
+        rest.levelTitles.assign(SetLevelCount, "");
+        if (!WriteWhole((std::filesystem::path(dir) / "set.txt").string(), LevelSetText(rest)))
+            return 1;
+    }
     for (int level = 0; level < LevelCount; ++level) {
         std::string path = LevelFileName(dir, level);
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
