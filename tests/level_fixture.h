@@ -62,7 +62,7 @@ inline std::vector<std::string> LevelRows(const Brick* cells, int count)
 
 // A set on the heap (1.2 MB).
 struct SetHolder {
-    LevelSet levels;
+    SetBricks levels;
 };
 
 inline std::unique_ptr<SetHolder> NewSet()
@@ -75,7 +75,7 @@ inline std::unique_ptr<SetHolder> ShippedLevels()
 {
     auto set = NewSet();
     std::vector<uint8_t> bytes = ReadBytes(GameFolder / "data" / "levels.mv");
-    if (bytes.size() == sizeof(LevelSet))
+    if (bytes.size() == sizeof(SetBricks))
         std::memcpy(set.get(), bytes.data(), bytes.size());
     else
         ADD_FAILURE() << "the build's data/levels.mv has " << bytes.size() << " bytes";

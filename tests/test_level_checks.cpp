@@ -270,7 +270,7 @@ TEST(LevelChecks, VxtoolChecksALevelFile)
     PaintCell(set->levels[2], 10 * 17 + 3, BrushFor('a'));
     set->levels[2][10 * 17 + 3].y = 590.0f;
     std::string file = folder / "levels.mv";
-    ASSERT_TRUE(WriteBytes(file, std::vector<uint8_t>((uint8_t*)set.get(), (uint8_t*)set.get() + sizeof(LevelSet))));
+    ASSERT_TRUE(WriteBytes(file, std::vector<uint8_t>((uint8_t*)set.get(), (uint8_t*)set.get() + sizeof(SetBricks))));
     EXPECT_EQ(RunToolCheck(file, &out), 1);
     EXPECT_NE(out.find(file + ": level 3: outside the playfield: row 10 column 3\n"), std::string::npos) << out;
     EXPECT_NE(out.find("problem(s)\n"), std::string::npos);

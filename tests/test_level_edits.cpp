@@ -196,7 +196,7 @@ std::unique_ptr<SetHolder> MarkedSet()
 }
 
 // The mark of every level: the cell of its first brick, -1 for an empty level.
-std::vector<int> Marks(const LevelSet& set)
+std::vector<int> Marks(const SetBricks& set)
 {
     std::vector<int> marks;
     for (int level = 0; level < LevelCount; ++level) {
@@ -213,24 +213,24 @@ TEST(LevelEdits, LevelOperationsOnTheSet)
 {
     struct Case {
         const char* name;
-        std::function<bool(LevelSet&)> operation;
+        std::function<bool(SetBricks&)> operation;
         std::function<void(std::vector<int>&)> expect;
         bool changes;
     };
     const std::vector<Case> cases = {
-        {"copy", [](LevelSet& s) { return CopyLevel(s, 3, 5); }, [](std::vector<int>& m) { m[5] = 3; }, true},
-        {"copy onto itself", [](LevelSet& s) { return CopyLevel(s, 3, 3); }, [](std::vector<int>&) {}, false},
-        {"swap", [](LevelSet& s) { return SwapLevels(s, 0, 99); },
+        {"copy", [](SetBricks& s) { return CopyLevel(s, 3, 5); }, [](std::vector<int>& m) { m[5] = 3; }, true},
+        {"copy onto itself", [](SetBricks& s) { return CopyLevel(s, 3, 3); }, [](std::vector<int>&) {}, false},
+        {"swap", [](SetBricks& s) { return SwapLevels(s, 0, 99); },
          [](std::vector<int>& m) { std::swap(m[0], m[99]); }, true},
         {"insert: the following move down, the last is lost",
-         [](LevelSet& s) { return InsertLevel(s, 2); },
+         [](SetBricks& s) { return InsertLevel(s, 2); },
          [](std::vector<int>& m) { m.insert(m.begin() + 2, -1); m.pop_back(); }, true},
-        {"insert at the end", [](LevelSet& s) { return InsertLevel(s, 99); },
+        {"insert at the end", [](SetBricks& s) { return InsertLevel(s, 99); },
          [](std::vector<int>& m) { m[99] = -1; }, true},
         {"delete: the following move up, an empty level at the end",
-         [](LevelSet& s) { return DeleteLevel(s, 2); },
+         [](SetBricks& s) { return DeleteLevel(s, 2); },
          [](std::vector<int>& m) { m.erase(m.begin() + 2); m.push_back(-1); }, true},
-        {"out of the set", [](LevelSet& s) { return DeleteLevel(s, 100) || InsertLevel(s, -1) || SwapLevels(s, 0, 100); },
+        {"out of the set", [](SetBricks& s) { return DeleteLevel(s, 100) || InsertLevel(s, -1) || SwapLevels(s, 0, 100); },
          [](std::vector<int>&) {}, false},
     };
     for (const Case& test : cases) {
@@ -256,9 +256,9 @@ TEST(LevelEdits, LevelOperationsOnTheSet)
 // Undo and redo
 //------------------------------------------------------------------------------------------------
 
-bool SameSet(const LevelSet& a, const LevelSet& b)
+bool SameSet(const SetBricks& a, const SetBricks& b)
 {
-    return std::memcmp(&a, &b, sizeof(LevelSet)) == 0;
+    return std::memcmp(&a, &b, sizeof(SetBricks)) == 0;
 }
 
 TEST(EditHistory, EveryEditThenItsUndoRestoresTheBytesAndRedoReapplies)
@@ -271,10 +271,10 @@ TEST(EditHistory, EveryEditThenItsUndoRestoresTheBytesAndRedoReapplies)
     CopyCells(set->levels[7], {2, 4, 9, 12}, &clip);
     struct Case {
         const char* name;
-        std::function<bool(LevelSet&, EditHistory&)> edit;
+        std::function<bool(SetBricks&, EditHistory&)> edit;
     };
     auto onLevel = [](std::function<bool(Brick*)> tool) {
-        return [tool](LevelSet& s, EditHistory&) { return tool(s[4]); };
+        return [tool](SetBricks& s, EditHistory&) { return tool(s[4]); };
     };
     const std::vector<Case> cases = {
         {"paint", onLevel([](Brick* c) { return PaintCell(c, 40, BrushFor('S')); })},
@@ -295,11 +295,11 @@ TEST(EditHistory, EveryEditThenItsUndoRestoresTheBytesAndRedoReapplies)
              return NudgeBrick(c, k, 1, 1);
          })},
         {"clear", onLevel([](Brick* c) { return ClearLevel(c); })},
-        {"copy a level", [](LevelSet& s, EditHistory& h) { return EditLevels(h, s, LevelOperation::Copy, 9, 4); }},
-        {"swap levels", [](LevelSet& s, EditHistory& h) { return EditLevels(h, s, LevelOperation::Swap, 4, 80); }},
-        {"insert a level", [](LevelSet& s, EditHistory& h) { return EditLevels(h, s, LevelOperation::Insert, 4); }},
-        {"delete a level", [](LevelSet& s, EditHistory& h) { return EditLevels(h, s, LevelOperation::Delete, 4); }},
-        {"two levels in one gesture", [](LevelSet& s, EditHistory&) {
+        {"copy a level", [](SetBricks& s, EditHistory& h) { return EditLevels(h, s, LevelOperation::Copy, 9, 4); }},
+        {"swap levels", [](SetBricks& s, EditHistory& h) { return EditLevels(h, s, LevelOperation::Swap, 4, 80); }},
+        {"insert a level", [](SetBricks& s, EditHistory& h) { return EditLevels(h, s, LevelOperation::Insert, 4); }},
+        {"delete a level", [](SetBricks& s, EditHistory& h) { return EditLevels(h, s, LevelOperation::Delete, 4); }},
+        {"two levels in one gesture", [](SetBricks& s, EditHistory&) {
              return ClearLevel(s[0]) && PaintCell(s[99], 5, BrushFor('a'));
          }},
     };

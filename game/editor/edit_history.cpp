@@ -13,7 +13,7 @@ Brick* RecordedLevel(EditHistory& history, int level)
     return history.recorded.data() + size_t(level) * CellCount;
 }
 
-void TakeSet(EditHistory& history, const LevelSet& set)
+void TakeSet(EditHistory& history, const SetBricks& set)
 {
     history.recorded.assign(&set[0][0], &set[0][0] + size_t(LevelCount) * CellCount);
 }
@@ -31,7 +31,7 @@ void Push(EditHistory& history, EditStep step)
 }
 
 // Everything changed since the last step, as a step; false when nothing changed.
-bool CloseStep(EditHistory& history, const LevelSet& set)
+bool CloseStep(EditHistory& history, const SetBricks& set)
 {
     if (history.recorded.empty()) {
         TakeSet(history, set);
@@ -55,7 +55,7 @@ bool CloseStep(EditHistory& history, const LevelSet& set)
     return true;
 }
 
-bool ApplyLevelOperation(LevelSet& set, LevelOperation operation, int a, int b)
+bool ApplyLevelOperation(SetBricks& set, LevelOperation operation, int a, int b)
 {
     switch (operation) {
     case LevelOperation::Copy: return CopyLevel(set, a, b);
@@ -67,12 +67,12 @@ bool ApplyLevelOperation(LevelSet& set, LevelOperation operation, int a, int b)
     return false;
 }
 
-void ShiftDown(LevelSet& set, int at)
+void ShiftDown(SetBricks& set, int at)
 {
     std::memmove(set[at + 1], set[at], LevelBytes * size_t(LevelCount - 1 - at));
 }
 
-void ShiftUp(LevelSet& set, int at)
+void ShiftUp(SetBricks& set, int at)
 {
     std::memmove(set[at], set[at + 1], LevelBytes * size_t(LevelCount - 1 - at));
 }
@@ -82,7 +82,7 @@ void PutLevel(Brick* to, const std::vector<Brick>& level)
     std::memcpy(to, level.data(), LevelBytes);
 }
 
-void ReverseLevelOperation(LevelSet& set, const EditStep& step)
+void ReverseLevelOperation(SetBricks& set, const EditStep& step)
 {
     switch (step.operation) {
     case LevelOperation::Copy:
@@ -108,7 +108,7 @@ bool LevelInSet(int level) { return level >= 0 && level < LevelCount; }
 
 }    // namespace
 
-void ResetHistory(EditHistory& history, const LevelSet& set)
+void ResetHistory(EditHistory& history, const SetBricks& set)
 {
     history.steps.clear();
     history.done = 0;
@@ -121,7 +121,7 @@ void BeginGesture(EditHistory& history)
     ++history.gestures;
 }
 
-bool EndGesture(EditHistory& history, const LevelSet& set)
+bool EndGesture(EditHistory& history, const SetBricks& set)
 {
     if (history.gestures > 0)
         --history.gestures;
@@ -130,7 +130,7 @@ bool EndGesture(EditHistory& history, const LevelSet& set)
     return CloseStep(history, set);
 }
 
-bool EditLevels(EditHistory& history, LevelSet& set, LevelOperation operation, int a, int b)
+bool EditLevels(EditHistory& history, SetBricks& set, LevelOperation operation, int a, int b)
 {
     if (!LevelInSet(a) || ((operation == LevelOperation::Copy || operation == LevelOperation::Swap) &&
                            !LevelInSet(b)))
@@ -153,7 +153,7 @@ bool EditLevels(EditHistory& history, LevelSet& set, LevelOperation operation, i
     return true;
 }
 
-bool Undo(EditHistory& history, LevelSet& set)
+bool Undo(EditHistory& history, SetBricks& set)
 {
     history.gestures = 0;
     CloseStep(history, set);
@@ -167,7 +167,7 @@ bool Undo(EditHistory& history, LevelSet& set)
     return true;
 }
 
-bool Redo(EditHistory& history, LevelSet& set)
+bool Redo(EditHistory& history, SetBricks& set)
 {
     // A change not yet in a step is a new edit: it drops what could have been redone.
     if (CloseStep(history, set) || history.done == history.steps.size())

@@ -42,20 +42,20 @@ struct EditHistory {
 };
 
 // Forgets every step and takes the set as it is now.
-void ResetHistory(EditHistory& history, const LevelSet& set);
+void ResetHistory(EditHistory& history, const SetBricks& set);
 
 // Every change made to the set while a gesture is open becomes one step when it ends. A change
 // made outside a gesture joins the next step; EndGesture alone closes it as a step of its own.
 // EndGesture says whether it recorded a step (a gesture that changed nothing leaves none).
 void BeginGesture(EditHistory& history);
-bool EndGesture(EditHistory& history, const LevelSet& set);
+bool EndGesture(EditHistory& history, const SetBricks& set);
 
 // A level operation on the set as a step of its own (level_edits.h says what each does).
-bool EditLevels(EditHistory& history, LevelSet& set, LevelOperation operation, int a, int b = 0);
+bool EditLevels(EditHistory& history, SetBricks& set, LevelOperation operation, int a, int b = 0);
 
 // Undo first closes any open gesture as a step. Both say whether they changed the set.
-bool Undo(EditHistory& history, LevelSet& set);
-bool Redo(EditHistory& history, LevelSet& set);
+bool Undo(EditHistory& history, SetBricks& set);
+bool Redo(EditHistory& history, SetBricks& set);
 bool CanUndo(const EditHistory& history);
 bool CanRedo(const EditHistory& history);
 

@@ -174,7 +174,7 @@ std::vector<LevelWarning> CheckLevel(int level, const Brick* cells)
     return warnings;
 }
 
-std::vector<LevelWarning> CheckSet(const LevelSet& set, const bool* present)
+std::vector<LevelWarning> CheckSet(const SetBricks& set, const bool* present)
 {
     std::vector<LevelWarning> warnings;
     for (int level = 0; level < LevelCount; ++level) {

@@ -42,7 +42,7 @@ std::vector<LevelWarning> CheckLevel(int level, const Brick* cells);
 
 // Every level's warnings in level order, then the rule order above. `present`, when given, says
 // which levels to look at (the others are neither checked nor compared).
-std::vector<LevelWarning> CheckSet(const LevelSet& set, const bool* present = nullptr);
+std::vector<LevelWarning> CheckSet(const SetBricks& set, const bool* present = nullptr);
 
 // The levels that have any warning, in order.
 std::vector<int> LevelsWithWarnings(const std::vector<LevelWarning>& warnings);

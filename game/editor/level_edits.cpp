@@ -324,7 +324,7 @@ bool NudgeBrick(Brick* cells, int cell, int dx, int dy)
     return true;
 }
 
-bool CopyLevel(LevelSet& set, int from, int to)
+bool CopyLevel(SetBricks& set, int from, int to)
 {
     if (!LevelInSet(from) || !LevelInSet(to) || SameLevel(set[from], set[to]))
         return false;
@@ -332,7 +332,7 @@ bool CopyLevel(LevelSet& set, int from, int to)
     return true;
 }
 
-bool SwapLevels(LevelSet& set, int a, int b)
+bool SwapLevels(SetBricks& set, int a, int b)
 {
     if (!LevelInSet(a) || !LevelInSet(b) || SameLevel(set[a], set[b]))
         return false;
@@ -343,7 +343,7 @@ bool SwapLevels(LevelSet& set, int a, int b)
     return true;
 }
 
-bool InsertLevel(LevelSet& set, int at)
+bool InsertLevel(SetBricks& set, int at)
 {
     if (!LevelInSet(at))
         return false;
@@ -359,7 +359,7 @@ bool InsertLevel(LevelSet& set, int at)
     return true;
 }
 
-bool DeleteLevel(LevelSet& set, int at)
+bool DeleteLevel(SetBricks& set, int at)
 {
     if (!LevelInSet(at))
         return false;

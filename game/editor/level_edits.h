@@ -14,7 +14,7 @@ constexpr int PlayfieldHeight = 600;
 constexpr int BrickBoxWidth = 47;     // a cell of the grid, and the box of a brick for the checks
 constexpr int BrickBoxHeight = 16;
 
-using LevelSet = Brick[LevelCount][CellCount];
+using SetBricks = Brick[LevelCount][CellCount];
 
 // What painting puts in a cell. A brush of kind Empty erases.
 struct Brush {
@@ -75,7 +75,7 @@ bool NudgeBrick(Brick* cells, int cell, int dx, int dy);
 
 // The set. Insert puts an empty level at `at`, the following ones move down one and the last
 // level is lost; delete moves the following ones up one and leaves an empty level at the end.
-bool CopyLevel(LevelSet& set, int from, int to);
-bool SwapLevels(LevelSet& set, int a, int b);
-bool InsertLevel(LevelSet& set, int at);
-bool DeleteLevel(LevelSet& set, int at);
+bool CopyLevel(SetBricks& set, int from, int to);
+bool SwapLevels(SetBricks& set, int a, int b);
+bool InsertLevel(SetBricks& set, int at);
+bool DeleteLevel(SetBricks& set, int at);

@@ -353,7 +353,7 @@ std::string CheckLine(const LevelWarning& warning)
 
 int Check(const std::string& in)
 {
-    static LevelSet set;
+    static SetBricks set;
     bool present[LevelCount];
     std::vector<std::string> names(LevelCount);
     std::vector<std::vector<std::string>> lines(LevelCount);    // each level's, in order
@@ -364,7 +364,7 @@ int Check(const std::string& in)
             present[level] = false;
             if (!std::filesystem::exists(names[level])) {
                 lines[level].push_back("missing");
-            } else if (!ParseLevel(names[level], cells)) {
+            } else if (std::string title; !ParseLevel(names[level], cells, &title)) {
                 lines[level].push_back(
                     "not 30 rows of 17 known characters (vxtool levels build says where)");
             } else {
