@@ -247,24 +247,6 @@ bool ReadReplayFile(const VString& path, Replay* r, std::string* error)
     return DecodeReplay(bytes.data(), bytes.size(), r, error);
 }
 
-// The digest of a whole file's bytes; 0 when it cannot be read.
-static uint64_t FileDigest(const VString& path)
-{
-    int file = FileOpenRead(path);
-    if (!file)
-        return 0;
-    uint64_t hash = 0xCBF29CE484222325ull;
-    uint8_t block[65536];
-    for (;;) {
-        int got = FileReadBytes(block, file, 0, int(sizeof block));
-        if (got <= 0)
-            break;
-        hash = DigestBytes(hash, block, size_t(got));
-    }
-    FileClose(file);
-    return hash;
-}
-
 uint64_t LevelFileDigest()
 {
     return LevelFileBytesDigest(PlayedSet().levelFile);
@@ -274,7 +256,7 @@ uint64_t PackDigest()
 {
     static uint64_t digest;
     if (!digest)
-        digest = FileDigest(DataPath("data\\MV.VPF").c_str());
+        digest = LevelFileBytesDigest(DataPath("data\\MV.VPF"));
     return digest;
 }
 

@@ -245,20 +245,28 @@ int Build(const std::string& dir, const std::string& out)
     return WriteWhole(LevelSetTextPath(out), LevelSetText(info)) ? 0 : 1;
 }
 
-int Dump(const std::string& in, const std::string& dir)
+// A level file's bytes, refused (with a message) unless it is exactly a level file's size.
+bool ReadLevelFileBytes(const std::string& in, std::vector<uint8_t>* bytes)
 {
     std::ifstream file(in, std::ios::binary);
     if (!file) {
         fprintf(stderr, "vxtool: cannot read '%s'\n", in.c_str());
-        return 1;
+        return false;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                               std::istreambuf_iterator<char>());
-    if (bytes.size() != LevelFileSize) {
+    bytes->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (bytes->size() != LevelFileSize) {
         fprintf(stderr, "vxtool: '%s' has %zu bytes; a level file has %zu\n", in.c_str(),
-                bytes.size(), LevelFileSize);
-        return 1;
+                bytes->size(), LevelFileSize);
+        return false;
     }
+    return true;
+}
+
+int Dump(const std::string& in, const std::string& dir)
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadLevelFileBytes(in, &bytes))
+        return 1;
     const std::string setText = LevelSetTextPath(in);
     const bool hasText = std::filesystem::is_regular_file(setText);
     const LevelSetInfo info = ReadSetText(setText, LevelSetName(in));
@@ -373,18 +381,9 @@ int Check(const std::string& in)
             }
         }
     } else {
-        std::ifstream file(in, std::ios::binary);
-        if (!file) {
-            fprintf(stderr, "vxtool: cannot read '%s'\n", in.c_str());
+        std::vector<uint8_t> bytes;
+        if (!ReadLevelFileBytes(in, &bytes))
             return 1;
-        }
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                   std::istreambuf_iterator<char>());
-        if (bytes.size() != LevelFileSize) {
-            fprintf(stderr, "vxtool: '%s' has %zu bytes; a level file has %zu\n", in.c_str(),
-                    bytes.size(), LevelFileSize);
-            return 1;
-        }
         std::memcpy(set, bytes.data(), LevelFileSize);
         for (int level = 0; level < LevelCount; ++level) {
             present[level] = true;
