@@ -11,8 +11,14 @@ set(MARIVOLE_GAME_SOURCES
   ${MARIVOLE_ROOT}/game/data_folder.cpp
   ${MARIVOLE_ROOT}/game/droppings.cpp
   ${MARIVOLE_ROOT}/game/editor/edit_history.cpp
+  ${MARIVOLE_ROOT}/game/editor/edit_recovery.cpp
+  ${MARIVOLE_ROOT}/game/editor/edited_set.cpp
+  ${MARIVOLE_ROOT}/game/editor/editor_panel.cpp
+  ${MARIVOLE_ROOT}/game/editor/editor_screen.cpp
+  ${MARIVOLE_ROOT}/game/editor/editor_tools.cpp
   ${MARIVOLE_ROOT}/game/editor/level_checks.cpp
   ${MARIVOLE_ROOT}/game/editor/level_edits.cpp
+  ${MARIVOLE_ROOT}/game/editor/test_play.cpp
   ${MARIVOLE_ROOT}/game/front_end.cpp
   ${MARIVOLE_ROOT}/game/game_main.cpp
   ${MARIVOLE_ROOT}/game/game_speed.cpp

@@ -198,3 +198,30 @@ size_t HistoryBytes(const EditHistory& history)
                  step.level.capacity() * sizeof(Brick);
     return bytes;
 }
+
+// Placeholder: the titles are not yet kept by the history.
+void ResetHistory(EditHistory& history, const SetBricks& set, const LevelSetInfo&)
+{
+    ResetHistory(history, set);
+}
+
+bool EditLevels(EditHistory& history, SetBricks& set, LevelSetInfo&, LevelOperation operation, int a, int b)
+{
+    return EditLevels(history, set, operation, a, b);
+}
+
+bool RetitleSet(EditHistory&, LevelSetInfo& titles, const LevelSetInfo& changed)
+{
+    titles = changed;
+    return true;
+}
+
+bool Undo(EditHistory& history, SetBricks& set, LevelSetInfo&)
+{
+    return Undo(history, set);
+}
+
+bool Redo(EditHistory& history, SetBricks& set, LevelSetInfo&)
+{
+    return Redo(history, set);
+}

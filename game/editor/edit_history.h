@@ -9,6 +9,7 @@
 #pragma once
 
 #include "game/editor/level_edits.h"
+#include "game/level_sets.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +32,7 @@ struct EditStep {
     int a = 0, b = 0;               // Copy: from, to; Swap: the two; Insert, Delete: at
     std::vector<Brick> level;       // Copy: what `to` held; Insert: the last level, pushed out;
                                     // Delete: the level deleted
+    std::vector<LevelSetInfo> info; // a step that changed the titles: them before, then after
 };
 
 struct EditHistory {
@@ -43,6 +45,16 @@ struct EditHistory {
 
 // Forgets every step and takes the set as it is now.
 void ResetHistory(EditHistory& history, const SetBricks& set);
+
+// With the set's titles: level operations move each level's title with it (and undo puts them
+// back), and a change of the set's title, its author or a level's title is a step of its own.
+// Undo and Redo given the titles put back those of the step they undo or redo.
+void ResetHistory(EditHistory& history, const SetBricks& set, const LevelSetInfo& titles);
+bool EditLevels(EditHistory& history, SetBricks& set, LevelSetInfo& titles, LevelOperation operation,
+                int a, int b = 0);
+bool RetitleSet(EditHistory& history, LevelSetInfo& titles, const LevelSetInfo& changed);
+bool Undo(EditHistory& history, SetBricks& set, LevelSetInfo& titles);
+bool Redo(EditHistory& history, SetBricks& set, LevelSetInfo& titles);
 
 // Every change made to the set while a gesture is open becomes one step when it ends. A change
 // made outside a gesture joins the next step; EndGesture alone closes it as a step of its own.
