@@ -102,7 +102,7 @@ bool ReadRecovery(Recovered* out)
         NoteDamaged(file, "its size is wrong");
         return false;
     }
-    std::vector<uint8_t> bytes(size_t(size));
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
     int handle = FileOpenRead(file.c_str());
     const int got = handle ? FileReadBytes(bytes.data(), handle, 0, size) : 0;
     FileClose(handle);
