@@ -253,6 +253,7 @@ TEST_F(EditedSetTest, EditsLeftByASuddenEndAreOfferedBackAsOneStep)
 {
     Restart("3 hidden\n100000 end\n");
     auto levels = ShippedLevels();
+    PaintCell(levels->levels[9], 9, BrushFor('b'));
     WriteBytes(Path("harbour.mv"), BytesOf(levels->levels));
     WriteText(Path("harbour.txt"), "title = The Harbour\n");
     std::string error, when;
@@ -386,7 +387,7 @@ TEST_F(EditedSetTest, TestPlayWritesNothingAndLeavesTheGameAsItWas)
         ASSERT_TRUE(ReadLevels());
         std::string error;
         ASSERT_TRUE(OpenEditedSet(Path("levels/cove.mv"), &error)) << error;
-        DrawLevel(editedSet.bricks[4], {"", "", "....SSSSSSSS", "....SSSSSSSS"});
+        DrawLevel(editedSet.bricks[4], {"", "", "....aaaaaaaa", "....bbbbbbbb"});
         EndGesture(editedSet.history, editedSet.bricks);
         auto before = std::make_unique<GameState>();
         std::memcpy(before.get(), &game, sizeof game);
@@ -401,7 +402,7 @@ TEST_F(EditedSetTest, TestPlayWritesNothingAndLeavesTheGameAsItWas)
             EXPECT_LT(frames, 1000) << "three lost balls did not end the level";
         EXPECT_EQ(Tree(folder), files) << "test-play wrote into the player's folder";
         EXPECT_EQ(std::memcmp(&game, before.get(), sizeof game), 0) << "the game's record changed";
-        EXPECT_EQ(editedSet.bricks[4][2 * GridColumns + 4].kind, Strong);
+        EXPECT_EQ(editedSet.bricks[4][2 * GridColumns + 4].kind, Plain);
     }
 }
 
