@@ -37,7 +37,7 @@ int main(int argc, char** argv)
             return 2;
         }
         if (options.editPath[0] != '/') {
-            const std::string here = vx::CurrentFolder().c_str();
+            const std::string here = vx::FullPath(".").c_str();
             if (!here.empty())
                 options.editPath = here + "/" + options.editPath;
         }

@@ -406,4 +406,55 @@ TEST_F(EditedSetTest, TestPlayWritesNothingAndLeavesTheGameAsItWas)
     }
 }
 
+//------------------------------------------------------------------------------------------------
+// The menu's way in
+//------------------------------------------------------------------------------------------------
+
+class EditorMenu : public EditedSetTest {
+protected:
+    // The menu run on the script, with the game folder's level file a folder when `noLevels`;
+    // whether the editor was opened on a copy of the shipped set, and the last frame.
+    bool Menu(const std::string& script, bool noLevels = false, std::vector<uint32_t>* frame = nullptr)
+    {
+        Restart(script);
+        if (noLevels) {
+            fs::remove(folder / "data" / "levels.mv");
+            fs::create_directory(folder / "data" / "levels.mv");
+        }
+        editedSet.levelFile.clear();
+        FrontEnd();
+        if (frame) {
+            int width = 0, height = 0;
+            *frame = plat::HeadlessLastFrame(&width, &height);
+        }
+        return editedSet.levelFile == Path("levels/my-levels.mv");
+    }
+};
+
+TEST_F(EditorMenu, EOrAClickOrTheArrowsOpenTheEditorOnThePlayedSet)
+{
+    EXPECT_TRUE(Menu("5 key press 69\n30 end\n"));
+    // The button's middle, under Options and Help at the bottom right.
+    const int x = 800 - 20 - vx::TextWidth("Editor (E)") / 2, y = 600 - 24 + vx::LineHeight() / 2;
+    const std::string at = std::to_string(x) + " " + std::to_string(y);
+    EXPECT_TRUE(Menu("5 pointer " + at + "\n6 button 0 down\n7 button 0 up\n30 end\n"));
+    EXPECT_FALSE(Menu("5 pointer " + std::to_string(x) + " 560\n6 button 0 down\n7 button 0 up\n30 end\n"))
+        << "a click on Help, above it, opened the editor";
+    // Down from the last item goes through Options and Help to it.
+    std::string downs = "5 pointer 400 492\n";
+    for (int frame = 6; frame < 12; frame += 2)
+        downs += std::to_string(frame) + " key press 40\n";
+    EXPECT_TRUE(Menu(downs + "13 key press 13\n30 end\n"));
+
+    // A played set that cannot be opened: a line under the version says why.
+    std::vector<uint32_t> quiet, refused;
+    EXPECT_FALSE(Menu("30 end\n", true, &quiet));
+    EXPECT_FALSE(Menu("5 key press 69\n30 end\n", true, &refused));
+    ASSERT_EQ(quiet.size(), refused.size());
+    bool said = false;
+    for (size_t i = 0; i < quiet.size(); i++)
+        said = said || (quiet[i] != refused[i] && i % 800 < 300 && i / 800 > 450);
+    EXPECT_TRUE(said) << "the menu did not say why the editor could not open";
+}
+
 }    // namespace
