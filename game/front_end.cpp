@@ -248,7 +248,6 @@ static void DrawMenuButtons()
 
 // With sets of the player's own, a line above the buttons names the set played; a click or L
 // goes on to the next, with its own table and save.
-
 static std::string SetButtonText()
 {
     return "Levels: " + PlayedSet().info.title + " (L)";
