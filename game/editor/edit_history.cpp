@@ -195,9 +195,15 @@ bool CanRedo(const EditHistory& history)
 size_t HistoryBytes(const EditHistory& history)
 {
     size_t bytes = sizeof history + history.recorded.capacity() * sizeof(Brick);
-    for (const EditStep& step : history.steps)
+    for (const EditStep& step : history.steps) {
         bytes += sizeof step + step.cells.capacity() * sizeof(CellChange) +
                  step.level.capacity() * sizeof(Brick);
+        for (const LevelSetInfo& titles : step.info) {
+            bytes += sizeof titles + titles.title.capacity() + titles.author.capacity();
+            for (const std::string& title : titles.levelTitles)
+                bytes += sizeof title + title.capacity();
+        }
+    }
     return bytes;
 }
 
