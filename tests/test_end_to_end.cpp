@@ -5,6 +5,8 @@
 #include "engine/data/pack_writer.h"
 #include "engine/vantrex.h"
 #include "game/data_file_key.h"
+#include "game/editor/editor.h"
+#include "game/options.h"
 #include "tests/child_process.h"
 #include "tests/shared_fixture.h"
 
@@ -717,6 +719,58 @@ TEST_F(EndToEnd, APlayersSetKeepsItsOwnTableAndSave)
     fs::rename(folder / "levels" / "harbour.mv", folder / "harbour.mv");
     EXPECT_EQ(Run(Player(), false), 2) << Output();
     EXPECT_NE(Output().find("recorded with another level file"), std::string::npos) << Output();
+}
+
+// The editor opened on a new set from the command line, the set saved through the editor's own
+// files and then played with --levels: the shipped table and save stay byte for byte, and the
+// game left with Escape goes into the new set's save. What is not a level file is refused before
+// any window opens, and the editor does not go with a replay.
+TEST_F(EndToEnd, ASetMadeInTheEditorIsPlayedWithoutTouchingTheShippedFiles)
+{
+    LinkData();
+    WriteTable(HarbourTable);
+    WriteSave(Save(7, 1, 900, 25000));
+    const Bytes shippedTable = ReadBytes(folder / "highscores.MV"), shippedSave = SaveFile();
+
+    extraArguments = {"--edit", "levels/new.mv"};
+    Player editing;
+    editing.Close();
+    ASSERT_EQ(Run(editing, false), 0) << Output();
+    EXPECT_FALSE(fs::exists(folder / "levels" / "new.mv")) << "leaving the editor without a save wrote the set";
+
+    options.home = folder.string();
+    std::string error;
+    ASSERT_TRUE(OpenEditedSet((folder / "levels" / "new.mv").string(), &error)) << error;
+    EXPECT_TRUE(editedSet.isNew);
+    for (int level = 0; level < 100; level++)
+        PaintCell(editedSet.bricks[level], 8, {0, 1, 1.0f});
+    EndGesture(editedSet.history, editedSet.bricks);
+    ASSERT_TRUE(SaveEditedSet(&error)) << error;
+    options.home.clear();
+
+    extraArguments = {"--levels", "levels/new.mv"};
+    Player p;
+    p.SkipIntro();
+    p.Choose(NewGame);
+    p.Serve();
+    p.Escape();
+    p.Wait(10);
+    p.Quit();
+    ASSERT_EQ(Run(p), 0) << Output();
+    EXPECT_EQ(ReadBytes(folder / "highscores.MV"), shippedTable);
+    EXPECT_EQ(SaveFile(), shippedSave);
+    EXPECT_TRUE(fs::exists(folder / "levels" / "new.sav")) << "the game was not played on the new set";
+
+    WriteText(folder / "notes.mv", "not levels");
+    extraArguments = {"--edit", "notes.mv"};
+    EXPECT_EQ(Run(Player(), false), 2) << Output();
+    EXPECT_NE(Output().find("notes.mv is not a level file (10 bytes, a level file has 1224000)"),
+              std::string::npos) << Output();
+    extraArguments = {"--edit", "--replay", "x.mvr"};
+    EXPECT_EQ(Run(Player(), false), 2) << Output();
+    EXPECT_NE(Output().find("--edit and --replay cannot be used together"), std::string::npos) << Output();
+    EXPECT_EQ(ReadBytes(folder / "highscores.MV"), shippedTable);
+    EXPECT_EQ(SaveFile(), shippedSave);
 }
 
 // A level file in the game folder that is not the build's is played as a set of its own: the

@@ -5,7 +5,8 @@ Serves build-web/ on a loopback port of its own, loads the page, waits for the i
 picture and then the menu, clicks into the game, starts a new game, checks that play moves
 (frames differ and are not blank), leaves with Escape (which saves), reloads the page and
 continues the saved game with a gamepad, whose stick steers the boat, and reloads the page in
-play, which saves the level as Escape would. Exits 0 when all of it worked, 1 with the first step that did not.
+play, which saves the level as Escape would. Ctrl with a letter (the level editor's save, undo
+and redo) is the game's, not the page's. Exits 0 when all of it worked, 1 with the first step that did not.
 
     web/test_web.py [BUILD_DIR] [--keep DIR]     (needs chromium, chromium-driver,
                                                   python3-selenium)
@@ -255,6 +256,18 @@ def run(build, keep):
             raise Failed("F1 in the menu did not open the help page")
         keys(driver, Keys.ESCAPE)
         wait_for("the menu after the help page", lambda: away_from_menu(driver) < 0.1, 10)
+        # Ctrl with a letter is the game's (the level editor's save, undo and redo), so the
+        # page's own save and undo never start; the browser keeps reload.
+        for code, prevented in (("KeyS", True), ("KeyZ", True), ("KeyY", True), ("KeyR", False)):
+            got = driver.execute_script(
+                "const e = new KeyboardEvent('keydown', {code: arguments[0], key: arguments[0].slice(3)"
+                "  .toLowerCase(), ctrlKey: true, bubbles: true, cancelable: true});"
+                "document.getElementById('canvas').dispatchEvent(e);"
+                "window.dispatchEvent(new KeyboardEvent('keyup', {code: arguments[0], bubbles: true}));"
+                "window.dispatchEvent(new KeyboardEvent('keyup', {code: 'ControlLeft', bubbles: true}));"
+                "return e.defaultPrevented;", code)
+            if got != prevented:
+                raise Failed(f"Ctrl+{code[3:]} was {'' if got else 'not '}kept from the browser")
         # This time with a gamepad: its d-pad moves as the arrows do (New game at the top,
         # Continue below it), and A chooses.
         driver.execute_script(PLUG_PAD)
