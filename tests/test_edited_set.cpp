@@ -149,8 +149,8 @@ TEST_F(EditedSetTest, OpensANewSetAnExistingOneAndRefusesWhatIsNotALevelFile)
     }
 }
 
-// The shipped set is never written: opened as the set played, or as any file with its bytes, it
-// becomes a copy under a name no set has.
+// The game folder's set is never written: opened as the set played, it becomes a copy under a
+// name no set has. A file of the same bytes elsewhere is the player's own, edited where it is.
 TEST_F(EditedSetTest, TheShippedSetOpensAsACopyUnderAFreeName)
 {
     auto shipped = ShippedLevels();
@@ -165,15 +165,18 @@ TEST_F(EditedSetTest, TheShippedSetOpensAsACopyUnderAFreeName)
     ASSERT_TRUE(SaveEditedSet(&error)) << error;
     EXPECT_EQ(ReadBytes(Path("levels/my-levels.mv")), BytesOf(shipped->levels));
 
+    // The copy saved unchanged is the player's set now: opened again, it is edited in place.
+    ASSERT_TRUE(OpenEditedSet(Path("levels/my-levels.mv"), &error)) << error;
+    EXPECT_EQ(editedSet.levelFile, Path("levels/my-levels.mv"));
+    EXPECT_FALSE(editedSet.isNew);
+
     // A name taken by any of a set's files is not free.
     WriteText(Path("levels/my-levels-2.sav"), "x");
-    fs::copy_file(GameFolder / "data" / "levels.mv", Path("elsewhere.mv"));
-    ASSERT_TRUE(OpenEditedSet(Path("elsewhere.mv"), &error)) << error;
+    ASSERT_TRUE(OpenEditedSet("", &error)) << error;
     EXPECT_EQ(editedSet.levelFile, Path("levels/my-levels-3.mv"));
     EXPECT_NE(editedSet.startNote.find("saved as levels/my-levels-3.mv"), std::string::npos);
     Edit();
     ASSERT_TRUE(SaveEditedSet(&error)) << error;
-    EXPECT_EQ(ReadBytes(Path("elsewhere.mv")), BytesOf(shipped->levels));
     EXPECT_EQ(ReadBytes(GameFolder / "data" / "levels.mv"), BytesOf(shipped->levels));
 }
 

@@ -276,17 +276,17 @@ TEST_F(EditorScreenTest, TitlesAreTypedInAndUndoable)
 {
     Script s;
     s.Key(PageDown).Key('T').Key('S').Key('E').Key('A').Key(Enter);
-    s.With(Shift, 'T').Key('B').Key('A').Key('Y').Key(Enter);
+    s.With(Shift, 'T').Key('B').Key('A').Key('Y').Key(Enter);   // after the title it had
     s.Key('A').Key('J').Key('O').Key(Escape);          // Escape keeps the author as it was
     Run(s.Closed());
     EXPECT_EQ(editedSet.info.levelTitles[1], "sea");
-    EXPECT_EQ(editedSet.info.title, "bay");
+    EXPECT_EQ(editedSet.info.title, "minebay");
     EXPECT_EQ(editedSet.info.author, "");
     if (!HistoryKeepsTitles())
         GTEST_SKIP() << "this build's history does not keep titles yet";
     EXPECT_TRUE(Undo(editedSet.history, editedSet.bricks, editedSet.info));
     EXPECT_TRUE(Undo(editedSet.history, editedSet.bricks, editedSet.info));
-    EXPECT_EQ(editedSet.info.title, "");
+    EXPECT_EQ(editedSet.info.title, "mine");
     EXPECT_EQ(editedSet.info.levelTitles[1], "");
 }
 

@@ -1,7 +1,8 @@
 // The set open in the editor and its files. The bricks are kept as the level file holds them,
 // byte for byte (the image field too, which the game sets for itself on reading), so a set saved
 // without a change is the file it was, with the same digest for its replays. The shipped set is
-// never written: opening it starts a copy in the player's levels/ folder.
+// never written: opening the game folder's level file starts a copy in the player's levels/
+// folder.
 #include "engine/vantrex.h"
 #include "game/editor/editor.h"
 #include "game/game_data.h"
@@ -175,8 +176,9 @@ bool OpenEditedSet(const std::string& file, std::string* error)
                 levels[0][level][cell] = EmptyCell(cell);
     }
     std::string startNote;
-    // The game folder's data is never written, shipped or not.
-    if (shipped || gameFolder) {
+    // The game folder's data is never written, shipped or not. A file of the shipped levels
+    // elsewhere is the player's own (a saved copy, say): it is edited where it is.
+    if (gameFolder) {
         const std::string copy = FreeCopyPath();
         startNote = std::string(shipped ? "The shipped levels" : "The game folder's levels") +
                     " are not changed: this is a copy, saved as levels/" + LevelSetName(copy) + ".mv";
@@ -194,7 +196,7 @@ bool OpenEditedSet(const std::string& file, std::string* error)
     editedSet.info = editedSet.savedInfo = info;
     std::memcpy(editedSet.bricks, levels.get(), sizeof(SetBricks));
     std::memcpy(editedSet.savedBricks, levels.get(), sizeof(SetBricks));
-    editedSet.isNew = shipped || gameFolder || !exists;
+    editedSet.isNew = gameFolder || !exists;
     editedSet.startNote = startNote;
     ResetHistory(editedSet.history, editedSet.bricks, editedSet.info);
     if (error)

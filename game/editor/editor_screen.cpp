@@ -391,7 +391,7 @@ Outcome Input(float px, float py)
 void TextPromptFrame()
 {
     DrawPrompt();
-    const int result = InputLine(game.halfW - 180, game.halfH + 4, promptText, MaxTitleLength, promptFresh);
+    const int result = InputLine(game.halfW - 180, game.halfH + 4, promptText, MaxTitleLength, promptFresh, true);
     promptFresh = false;
     editor.entry = promptText.c_str();
     if (result == 1)
