@@ -463,9 +463,8 @@ void SayToPlayer(const std::string& message, bool error, int frames)
     editorCache.messageFrames = frames;
 }
 
-bool EditorScreen()
+void BeginEditorScreen()
 {
-    const ScreenScene kept = EnterScreenScene();
     editor = EditorState();
     FreeThumbnails();
     editorCache = EditorCache();
@@ -479,42 +478,63 @@ bool EditorScreen()
         Ask(EditorPrompt::Recovery, when);
     if (!editedSet.startNote.empty())
         SayToPlayer(editedSet.startNote, false, 300);
+}
 
+EditorFrameResult EditorFrame()
+{
+    KeepRecoveryFresh();
+    const float px = float(MouseX()), py = float(MouseY());
     Outcome outcome = Outcome::Stay;
-    while (outcome == Outcome::Stay) {
+    if (editor.prompt == EditorPrompt::Recovery || editor.prompt == EditorPrompt::Leave) {
+        previousButtons = MouseButtons();
+        outcome = AnswerQuestion();
+    } else if (!TextPrompt(editor.prompt)) {
+        outcome = Input(px, py);
+    }
+    if (outcome == Outcome::Leave)
+        return EditorFrameResult::Leave;
+    if (outcome == Outcome::Closed)
+        return EditorFrameResult::Closed;
+    Draw(px, py);
+    if (TextPrompt(editor.prompt)) {
+        previousButtons = MouseButtons();
+        TextPromptFrame();
+    }
+    DrawImage(game.pointerImage, px, py, 0);
+    Flip();
+    return EditorFrameResult::Stay;
+}
+
+void EndEditorScreen(bool closed)
+{
+    // A drag the window's close cut short still ends as one step.
+    if (editorDrag.button >= 0)
+        CanvasRelease(float(MouseX()), float(MouseY()));
+    if (closed && SetHasUnsavedChanges())
+        WriteRecovery();
+    KeepEditsOnSuddenEnd(false);
+    FreeThumbnails();
+}
+
+bool EditorScreen()
+{
+    const ScreenScene kept = EnterScreenScene();
+    BeginEditorScreen();
+    EditorFrameResult result = EditorFrameResult::Stay;
+    while (result == EditorFrameResult::Stay) {
         if (!FrameStep()) {
-            outcome = Outcome::Closed;
+            result = EditorFrameResult::Closed;
             break;
         }
-        KeepRecoveryFresh();
-        const float px = float(MouseX()), py = float(MouseY());
-        if (editor.prompt == EditorPrompt::Recovery || editor.prompt == EditorPrompt::Leave) {
-            previousButtons = MouseButtons();
-            outcome = AnswerQuestion();
-        } else if (!TextPrompt(editor.prompt)) {
-            outcome = Input(px, py);
-        }
-        if (outcome != Outcome::Stay)
+        result = EditorFrame();
+        if (result != EditorFrameResult::Stay)
             break;
-        Draw(px, py);
-        if (TextPrompt(editor.prompt)) {
-            previousButtons = MouseButtons();
-            TextPromptFrame();
-        }
-        DrawImage(game.pointerImage, px, py, 0);
-        Flip();
         WaitFrame();
         game.framePhase = (game.framePhase + 1) % 720;
         if (editorCache.messageFrames > 0)
             editorCache.messageFrames--;
     }
-    // A drag the window's close cut short still ends as one step.
-    if (editorDrag.button >= 0)
-        CanvasRelease(float(MouseX()), float(MouseY()));
-    if (outcome == Outcome::Closed && SetHasUnsavedChanges())
-        WriteRecovery();
-    KeepEditsOnSuddenEnd(false);
-    FreeThumbnails();
+    EndEditorScreen(result == EditorFrameResult::Closed);
     LeaveScreenScene(kept);
-    return outcome != Outcome::Closed;
+    return result != EditorFrameResult::Closed;
 }

@@ -77,7 +77,13 @@ extern CellClip editorClip;
 // Test-play as the screen calls it; tests put a stand-in here.
 extern bool (*editorTestPlay)(int level, bool unlimitedLives);
 
-// editor_screen.cpp
+// editor_screen.cpp. EditorScreen is the loop of these three: the state made afresh (and the
+// recovery question asked), then one EditorFrame after each frame step (input, drawing, flip),
+// then the end (a close writes the recovery file).
+enum class EditorFrameResult : int8_t { Stay, Leave, Closed };
+void BeginEditorScreen();
+EditorFrameResult EditorFrame();
+void EndEditorScreen(bool closed);
 Brick* CurrentCells();
 void GoToLevel(int level);              // 0..99; the selection goes
 Brush CurrentBrush();
