@@ -721,10 +721,10 @@ TEST_F(EndToEnd, APlayersSetKeepsItsOwnTableAndSave)
     EXPECT_NE(Output().find("recorded with another level file"), std::string::npos) << Output();
 }
 
-// The editor opened on a new set from the command line, the set saved through the editor's own
-// files and then played with --levels: the shipped table and save stay byte for byte, and the
-// game left with Escape goes into the new set's save. What is not a level file is refused before
-// any window opens, and the editor does not go with a replay.
+// The editor opened on a new set from the command line paints a brick where a click lands on a
+// cell and saves the set with Ctrl+S; the set is then played with --levels: the shipped table and
+// save stay byte for byte, and the game left with Escape goes into the new set's save. What is
+// not a level file is refused before any window opens, and the editor does not go with a replay.
 TEST_F(EndToEnd, ASetMadeInTheEditorIsPlayedWithoutTouchingTheShippedFiles)
 {
     LinkData();
@@ -733,20 +733,39 @@ TEST_F(EndToEnd, ASetMadeInTheEditorIsPlayedWithoutTouchingTheShippedFiles)
     const Bytes shippedTable = ReadBytes(folder / "highscores.MV"), shippedSave = SaveFile();
 
     extraArguments = {"--edit", "levels/new.mv"};
-    Player editing;
-    editing.Close();
-    ASSERT_EQ(Run(editing, false), 0) << Output();
+    Player leaving;
+    leaving.Wait(10);
+    leaving.Escape();
+    leaving.Wait(5);
+    leaving.Close();
+    ASSERT_EQ(Run(leaving, false), 0) << Output();
     EXPECT_FALSE(fs::exists(folder / "levels" / "new.mv")) << "leaving the editor without a save wrote the set";
 
-    options.home = folder.string();
-    std::string error;
-    ASSERT_TRUE(OpenEditedSet((folder / "levels" / "new.mv").string(), &error)) << error;
-    EXPECT_TRUE(editedSet.isNew);
-    for (int level = 0; level < 100; level++)
-        PaintCell(editedSet.bricks[level], 8, {0, 1, 1.0f});
-    EndGesture(editedSet.history, editedSet.bricks);
-    ASSERT_TRUE(SaveEditedSet(&error)) << error;
-    options.home.clear();
+    // Column 8 of row 5 is x 376..422, y 80..95: cell 93.
+    Player editing;
+    editing.Wait(10);
+    editing.At(editing.now, "pointer 399 88");
+    editing.At(editing.now + 1, "button 0 down");
+    editing.At(editing.now + 2, "button 0 up");
+    editing.Wait(4);
+    editing.At(editing.now, "key down 17");
+    editing.Tap('S');
+    editing.At(editing.now + 1, "key up 17");
+    editing.Wait(3);
+    editing.Escape();
+    editing.Wait(5);
+    editing.Close();
+    ASSERT_EQ(Run(editing, false), 0) << Output();
+    const Bytes saved = ReadBytes(folder / "levels" / "new.mv");
+    ASSERT_EQ(saved.size(), 1224000u) << "Ctrl+S did not save the set";
+    auto kindAt = [&saved](int level, int cell) {
+        int32_t kind;
+        std::memcpy(&kind, &saved[(size_t(level) * 510 + size_t(cell)) * 24 + 8], 4);
+        return kind;
+    };
+    EXPECT_EQ(kindAt(0, 93), 1) << "the click did not paint the cell under it";
+    EXPECT_EQ(kindAt(0, 92), 0);
+    EXPECT_EQ(kindAt(1, 93), 0);
 
     extraArguments = {"--levels", "levels/new.mv"};
     Player p;
