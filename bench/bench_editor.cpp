@@ -116,14 +116,8 @@ BENCHMARK(BM_EditorFrame_Overview)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    std::vector<char*> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=5", minTime[] = "--benchmark_min_time=1";
-    char aggregates[] = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, {repetitions, minTime, aggregates});
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
     RateReporter reporter("frames/s");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    RunRepeatedBenchmarks(argc, argv, reporter);
     for (const char* name : {"Canvas", "Painting", "Overview"}) {
         const double rate = reporter.Rate(std::string("BM_EditorFrame_") + name);
         if (rate <= 0)

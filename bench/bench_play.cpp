@@ -99,17 +99,8 @@ BENCHMARK(BM_PlayFrame_Typical)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // The machine is shared: by default each benchmark runs five times for at least a second and
-    // the medians are reported. Options given on the command line come later and win. (Set
-    // through the flags rather than the registration, the names stay plain for the summary.)
-    std::vector<char*> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=5", minTime[] = "--benchmark_min_time=1";
-    char aggregates[] = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, {repetitions, minTime, aggregates});
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
     RateReporter reporter("frames/s");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    RunRepeatedBenchmarks(argc, argv, reporter);
     double shares[2] = {0, 0};
     const char* names[2] = {"Worst", "Typical"};
     for (int i = 0; i < 2; i++) {

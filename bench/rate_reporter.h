@@ -39,3 +39,18 @@ private:
     std::string counter;
     std::map<std::string, double> rates, medians;
 };
+
+// Runs the registered benchmarks through the reporter. The machine is shared: by default each
+// runs five times for at least a second and the medians are reported; options given on the
+// command line come later and win. (Set through the flags rather than the registration, the names
+// stay plain for the summary.)
+inline void RunRepeatedBenchmarks(int argc, char** argv, RateReporter& reporter)
+{
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=5", minTime[] = "--benchmark_min_time=1";
+    char aggregates[] = "--benchmark_report_aggregates_only=true";
+    args.insert(args.begin() + 1, {repetitions, minTime, aggregates});
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+}
