@@ -424,4 +424,32 @@ TEST_F(EditorScreenTest, TheCanvasFramesTheCellsAWarningNames)
     EXPECT_FALSE(red(3, 10));
 }
 
+// With the grid on, every kind but Plain is marked by a dot of its own colour; G hides them.
+TEST_F(EditorScreenTest, KindDotsTellTheKindsApartWithTheGrid)
+{
+    for (bool grid : {true, false}) {
+        SCOPED_TRACE(grid ? "grid on" : "grid off");
+        Script s;
+        s.Click(1, 2).Key('4').Click(3, 2).Key('2').Click(5, 2).Point(700, 300);
+        if (!grid)
+            s.Key('G');
+        s.Next(3);
+        Run(s.Closed());
+        int width = 0, height = 0;
+        const std::vector<uint32_t>& frame = plat::HeadlessLastFrame(&width, &height);
+        ASSERT_EQ(width, 800);
+        // The middle of the dot, at the brick's right end.
+        auto dot = [&](int column) {
+            return frame[size_t((2 * BrickBoxHeight + 8) * width + int(GridX(column)) + BrickBoxWidth - 7)] & 0xFFFFFF;
+        };
+        if (grid) {
+            EXPECT_NE(dot(3), dot(1)) << "a Strong brick looks like a Plain one";
+            EXPECT_NE(dot(5), dot(3)) << "a Cracked brick looks like a Strong one";
+        } else {
+            EXPECT_EQ(dot(3), dot(1));
+            EXPECT_EQ(dot(5), dot(1));
+        }
+    }
+}
+
 }    // namespace

@@ -429,6 +429,23 @@ void FreeThumbnails()
     }
 }
 
+// With the grid, a brick of any kind but Plain gets a dot of its kind's colour (the thumbnails'
+// colours) at its right end: a look can be given to any kind, so the look alone does not tell.
+void DrawKindMarks()
+{
+    if (!editor.showGrid)
+        return;
+    for (const Brick& brick : editedSet.bricks[editor.level]) {
+        if (brick.kind == Empty || brick.kind == Plain)
+            continue;
+        const Box mark = {brick.x + float(BrickBoxWidth) - 11, brick.y + 4, 8, 8};
+        Pen(0, 0, 0, 200);
+        Fill(mark);
+        KindColour(brick.kind);
+        Fill({mark.x + 1, mark.y + 1, mark.w - 2, mark.h - 2});
+    }
+}
+
 void DrawCanvas(float px, float py)
 {
     DrawImage(game.backdropImage, 0, 0, 0);
@@ -436,6 +453,7 @@ void DrawCanvas(float px, float py)
     for (const Brick& brick : editedSet.bricks[editor.level])
         if (brick.kind != Empty)
             DrawImage(game.brickImage, brick.x, brick.y, brick.frame);
+    DrawKindMarks();
     RefreshChecks();
     Pen(255, 60, 50, 230);
     for (int cell = 0; cell < CellCount; cell++) {
@@ -657,7 +675,7 @@ void DrawHelpOverlay()
         {"T, Shift+T, A", "level title, set title, set author"},
         {"E", "the levels of the set that have warnings"},
         {"F5, U", "test-play this level; unlimited lives or three"},
-        {"G H B K Tab", "grid, HUD boxes, boat's line, free rows, panel"},
+        {"G H B K Tab", "grid and kind dots, HUD boxes, boat's line, free rows, panel"},
         {"Ctrl+Z, Ctrl+Y", "undo, redo (Ctrl+Shift+Z too)"},
         {"Ctrl+S, Escape", "save; leave (asks when unsaved)"},
     };
