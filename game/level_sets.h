@@ -16,6 +16,8 @@ extern const uint64_t ShippedLevelDigest;   // the digest of the data/levels.mv 
 struct LevelSetInfo {
     std::string title, author;
     std::vector<std::string> levelTitles = std::vector<std::string>(SetLevelCount);  // "" untitled
+
+    bool operator==(const LevelSetInfo&) const = default;
 };
 
 // Reads "title = ...", "author = ...", "level N = ..."; '#' lines and blank lines are skipped.

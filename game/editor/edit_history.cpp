@@ -214,11 +214,6 @@ size_t HistoryBytes(const EditHistory& history)
 
 namespace {
 
-bool SameTitles(const LevelSetInfo& a, const LevelSetInfo& b)
-{
-    return a.title == b.title && a.author == b.author && a.levelTitles == b.levelTitles;
-}
-
 // The level titles after the level operation, each following its level.
 void MoveTitles(std::vector<std::string>& titles, LevelOperation operation, int a, int b)
 {
@@ -257,14 +252,14 @@ bool EditLevels(EditHistory& history, SetBricks& set, LevelSetInfo& titles, Leve
     if (!EditLevels(history, set, operation, a, b))
         return false;
     MoveTitles(titles.levelTitles, operation, a, b);
-    if (!SameTitles(before, titles))
+    if (before != titles)
         history.steps.back().info = {before, titles};
     return true;
 }
 
 bool RetitleSet(EditHistory& history, LevelSetInfo& titles, const LevelSetInfo& changed)
 {
-    if (SameTitles(titles, changed))
+    if (titles == changed)
         return false;
     EditStep step;
     step.info = {titles, changed};

@@ -66,11 +66,6 @@ uint64_t GetWord(const uint8_t* in, int bytes)
     return value;
 }
 
-bool SameTitles(const LevelSetInfo& a, const LevelSetInfo& b)
-{
-    return a.title == b.title && a.author == b.author && a.levelTitles == b.levelTitles;
-}
-
 struct Recovered {
     std::string when;
     LevelSetInfo info;
@@ -197,7 +192,7 @@ bool RecoveryWaiting(std::string* when)
     if (!ReadRecovery(&recovered))
         return false;
     if (std::memcmp(recovered.bricks.get(), editedSet.savedBricks, LevelBytes) == 0 &&
-        SameTitles(recovered.info, editedSet.savedInfo))
+        recovered.info == editedSet.savedInfo)
         return false;
     if (when)
         *when = recovered.when;
@@ -217,7 +212,7 @@ bool TakeRecovery()
     BeginGesture(set.history);
     std::memcpy(set.bricks, recovered.bricks.get(), LevelBytes);
     if (EndGesture(set.history, set.bricks)) {
-        if (!SameTitles(set.info, recovered.info)) {
+        if (set.info != recovered.info) {
             set.history.steps.back().info = {set.info, recovered.info};
             set.info = recovered.info;
         }

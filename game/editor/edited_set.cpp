@@ -110,11 +110,6 @@ std::string FreeCopyPath()
     }
 }
 
-bool SameTitles(const LevelSetInfo& a, const LevelSetInfo& b)
-{
-    return a.title == b.title && a.author == b.author && a.levelTitles == b.levelTitles;
-}
-
 std::string WriteFailure(const std::string& path)
 {
     std::string reason;
@@ -207,7 +202,7 @@ bool OpenEditedSet(const std::string& file, std::string* error)
 bool SetHasUnsavedChanges()
 {
     return std::memcmp(editedSet.bricks, editedSet.savedBricks, sizeof(SetBricks)) != 0 ||
-           !SameTitles(editedSet.info, editedSet.savedInfo);
+           editedSet.info != editedSet.savedInfo;
 }
 
 bool SaveEditedSet(std::string* error)
