@@ -3,7 +3,7 @@
 // window is minimised. Depends only on the C++ library; surfaces live in surfaces.cpp and
 // drawing in raster.cpp and quad.cpp.
 
-#include "engine/platform/device/device_internal.h"
+#include "engine/platform/device/pipeline.h"
 
 #include <algorithm>
 #include <cstring>
@@ -139,9 +139,48 @@ void ResetStatesToDefaults(Device* d)
     }
 }
 
+void ViewportSpace(const Surface* s, uint32_t* width, uint32_t* height)
+{
+    *width = s->width;
+    *height = s->height;
+    if (s->backBuffer && s->device && !s->device->output.identity) {
+        *width = s->device->output.logicalWidth;
+        *height = s->device->output.logicalHeight;
+    }
+}
+
 Viewport FullViewport(const Surface* s)
 {
-    return Viewport{0, 0, s->width, s->height, 0.0f, 1.0f};
+    uint32_t width, height;
+    ViewportSpace(s, &width, &height);
+    return Viewport{0, 0, width, height, 0.0f, 1.0f};
+}
+
+bool IsMappedTarget(const Device* d, const Surface* s)
+{
+    return s == &d->backBuffer && !d->output.identity;
+}
+
+Rect MapLogicalRect(const Device* d, const Rect& r)
+{
+    const OutputMapping& m = d->output;
+    auto edge = [](double v) { return CeilDiv(SnapToSubPixel(v), kSubPixel); };
+    const int64_t left = edge(r.left * m.scale + m.offsetX);
+    const int64_t top = edge(r.top * m.scale + m.offsetY);
+    const int64_t right = edge(r.right * m.scale + m.offsetX);
+    const int64_t bottom = edge(r.bottom * m.scale + m.offsetY);
+    const Surface& bb = d->backBuffer;
+    return Rect{int32_t(std::clamp<int64_t>(left, 0, bb.width)),
+                int32_t(std::clamp<int64_t>(top, 0, bb.height)),
+                int32_t(std::clamp<int64_t>(right, 0, bb.width)),
+                int32_t(std::clamp<int64_t>(bottom, 0, bb.height))};
+}
+
+static void SetIdentityMapping(Device* d)
+{
+    d->output = OutputMapping{};
+    d->output.logicalWidth = d->backBuffer.width;
+    d->output.logicalHeight = d->backBuffer.height;
 }
 
 //------------------------------------------------------------------------------------------------
@@ -173,6 +212,7 @@ Device* CreateDevice(uint32_t width, uint32_t height)
         return nullptr;
     }
     std::fill(bb.pixels, bb.pixels + size_t(bb.pitch) * bb.height, 0xFF000000u);
+    SetIdentityMapping(d);
     d->target = &bb;
     d->viewport = FullViewport(&bb);
     ResetStatesToDefaults(d);
@@ -241,6 +281,7 @@ Result ResetDevice(Device* d, uint32_t width, uint32_t height)
     std::fill(bb.pixels, bb.pixels + size_t(bb.pitch) * bb.height, 0xFF000000u);
 
     LoseDefaultPool(d);
+    SetIdentityMapping(d);
     d->target = &bb;
     d->viewport = FullViewport(&bb);
     d->textures[0] = d->textures[1] = nullptr;
@@ -297,6 +338,8 @@ Result Clear(Device* d, uint32_t rectCount, const Rect* rects, uint32_t flags, u
         }
         if (r.left >= r.right || r.top >= r.bottom)
             continue;
+        if (IsMappedTarget(d, t))
+            r = MapLogicalRect(d, r);
         for (int32_t y = r.top; y < r.bottom; ++y) {
             uint32_t* row = t->pixels + size_t(y) * t->pitch;
             std::fill(row + r.left, row + r.right, argb);
@@ -343,9 +386,10 @@ uint64_t PresentCount(const Device* d)
 
 Result SetViewport(Device* d, const Viewport& vp)
 {
-    const Surface* t = d->target;
-    if (vp.width == 0 || vp.height == 0 || vp.x >= t->width || vp.y >= t->height ||
-        vp.width > t->width - vp.x || vp.height > t->height - vp.y)
+    uint32_t width, height;
+    ViewportSpace(d->target, &width, &height);
+    if (vp.width == 0 || vp.height == 0 || vp.x >= width || vp.y >= height ||
+        vp.width > width - vp.x || vp.height > height - vp.y)
         return DEV_INVALIDCALL;
     d->viewport = vp;
     return DEV_OK;
@@ -354,6 +398,43 @@ Result SetViewport(Device* d, const Viewport& vp)
 Viewport GetViewport(const Device* d)
 {
     return d->viewport;
+}
+
+//------------------------------------------------------------------------------------------------
+// Output scale
+//------------------------------------------------------------------------------------------------
+
+Result SetOutputScale(Device* d, uint32_t logicalWidth, uint32_t logicalHeight, float scale,
+                      float offsetX, float offsetY)
+{
+    const Surface& bb = d->backBuffer;
+    if (logicalWidth == 0 || logicalHeight == 0 || logicalWidth > MAX_SURFACE_SIZE ||
+        logicalHeight > MAX_SURFACE_SIZE || !(scale >= 1.0f / 16.0f && scale <= 16.0f) ||
+        !(offsetX >= 0.0f) || !(offsetY >= 0.0f))
+        return DEV_INVALIDCALL;
+    // Inside the back buffer, give or take the vertices' precision.
+    const double slack = 1.0 / double(kSubPixel);
+    if (double(logicalWidth) * scale + offsetX > bb.width + slack ||
+        double(logicalHeight) * scale + offsetY > bb.height + slack)
+        return DEV_INVALIDCALL;
+    OutputMapping& m = d->output;
+    m.logicalWidth = logicalWidth;
+    m.logicalHeight = logicalHeight;
+    m.scale = scale;
+    m.offsetX = offsetX;
+    m.offsetY = offsetY;
+    m.identity = scale == 1.0f && offsetX == 0.0f && offsetY == 0.0f &&
+                 logicalWidth == bb.width && logicalHeight == bb.height;
+    if (d->target == &bb)
+        d->viewport = FullViewport(&bb);
+    return DEV_OK;
+}
+
+OutputScale GetOutputScale(const Device* d)
+{
+    const OutputMapping& m = d->output;
+    return OutputScale{m.logicalWidth, m.logicalHeight, float(m.scale), float(m.offsetX),
+                       float(m.offsetY)};
 }
 
 //------------------------------------------------------------------------------------------------

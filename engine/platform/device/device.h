@@ -321,6 +321,42 @@ Result SetViewport(Device* device, const Viewport& viewport);
 Viewport GetViewport(const Device* device);
 
 //------------------------------------------------------------------------------------------------
+// Output scale
+//------------------------------------------------------------------------------------------------
+
+// Where the logical frame lies in the back buffer (see SetOutputScale).
+struct OutputScale {
+    uint32_t logicalWidth, logicalHeight;
+    float scale, offsetX, offsetY;
+};
+
+// Maps a logical frame of logicalWidth x logicalHeight into the back buffer: every vertex drawn
+// into the back buffer lands at (x * scale + offsetX, y * scale + offsetY), and viewports and
+// clear rectangles on the back buffer are given in logical pixels and mapped the same way (a
+// back-buffer pixel is inside when its centre is, as for triangles). Render-target textures
+// are drawn unmapped. Textures with larger sources are sampled from the one that suits the
+// scale (AttachScaledSource). The mapped frame must lie inside the back buffer and the scale
+// be in 1/16 .. 16 (DEV_INVALIDCALL otherwise). A scale of 1 with no offset over the whole back
+// buffer is no mapping at all, what a new or reset device has. When the back buffer is the
+// render target the viewport becomes the whole logical frame.
+Result SetOutputScale(Device* device, uint32_t logicalWidth, uint32_t logicalHeight, float scale,
+                      float offsetX, float offsetY);
+OutputScale GetOutputScale(const Device* device);
+
+// Gives a texture a larger source: a texture of the same picture with more texels (its scale
+// is its width over the texture's; texture coordinates address the same part of the picture in
+// both). A draw into the mapped back buffer samples the smallest of the texture and its
+// sources whose scale reaches the output scale, else the largest; lost sources are passed
+// over. Locks, copies and read-backs of the texture never see its sources. Releasing either
+// detaches them. DEV_INVALIDCALL for a source smaller than the texture either way, the texture
+// itself, a source already attached somewhere, or either having sources or being one already.
+Result AttachScaledSource(Texture* texture, Texture* source);
+// How the device rescales a texture drawn at its own logical size when the source sampled does
+// not match the output scale: TEXF_LINEAR (the default; photographs, text) or TEXF_POINT
+// (pixel art: whole texels, blocky). What the game itself scales keeps the sampler's filter.
+Result SetScaledFilter(Texture* texture, uint32_t filter);
+
+//------------------------------------------------------------------------------------------------
 // States
 //------------------------------------------------------------------------------------------------
 

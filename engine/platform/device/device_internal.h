@@ -31,6 +31,17 @@ struct Surface {
 
 struct Texture {
     Surface level;
+    std::vector<Texture*> sources;   // Larger pictures of level for drawing at an output scale
+    Texture* sourceOf = nullptr;     // Texture this is a larger source of, or null
+    uint32_t scaledFilter = TEXF_LINEAR;   // How the device rescales it (SetScaledFilter)
+};
+
+// How the logical frame lands in the back buffer (SetOutputScale). identity: no mapping at all,
+// the logical size being the back buffer's.
+struct OutputMapping {
+    uint32_t logicalWidth = 0, logicalHeight = 0;
+    double scale = 1.0, offsetX = 0.0, offsetY = 0.0;
+    bool identity = true;
 };
 
 struct RenderToSurface {
@@ -77,6 +88,9 @@ struct Device {
     std::vector<Surface*> surfaces;
     std::vector<RenderToSurface*> renderToSurfaces;
 
+    OutputMapping output;
+    std::vector<Vertex2D> mappedVertices;   // Scratch: vertices mapped into the back buffer
+
     bool quadFastPath = true;
     bool drawingSkipped = false;         // Draws, clears and presents do nothing (fast replays)
     DrawCounters counters{};
@@ -104,7 +118,14 @@ inline bool IsRenderTargetSurface(const Surface* s)
 
 // device.cpp
 void ResetStatesToDefaults(Device* device);
+// The whole of a surface as a viewport: for the back buffer, the whole logical frame.
 Viewport FullViewport(const Surface* surface);
+// The size viewports on the surface are given in: the logical frame's for the back buffer.
+void ViewportSpace(const Surface* surface, uint32_t* width, uint32_t* height);
+// Whether drawing into the surface goes through the output mapping.
+bool IsMappedTarget(const Device* device, const Surface* surface);
+// The back-buffer pixels whose centres lie inside a logical rectangle, cut to the back buffer.
+Rect MapLogicalRect(const Device* device, const Rect& logical);
 
 // raster.cpp
 Result DrawVertices(Device* device, PrimitiveType type, uint32_t primitiveCount,

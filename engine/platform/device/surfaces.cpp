@@ -177,9 +177,36 @@ void ReleaseTexture(Texture* t)
 {
     if (!t)
         return;
+    if (Texture* owner = t->sourceOf)
+        owner->sources.erase(std::find(owner->sources.begin(), owner->sources.end(), t));
+    for (Texture* source : t->sources)
+        source->sourceOf = nullptr;
     UnregisterSurface(&t->level);
     FreePixels(&t->level);
     delete t;
+}
+
+Result AttachScaledSource(Texture* t, Texture* source)
+{
+    if (!t || !source || t == source || source->sourceOf || !source->sources.empty() ||
+        t->sourceOf || source->level.width < t->level.width ||
+        source->level.height < t->level.height)
+        return DEV_INVALIDCALL;
+    try {
+        t->sources.push_back(source);
+    } catch (const std::bad_alloc&) {
+        return DEV_OUTOFMEMORY;
+    }
+    source->sourceOf = t;
+    return DEV_OK;
+}
+
+Result SetScaledFilter(Texture* t, uint32_t filter)
+{
+    if (!t || (filter != TEXF_POINT && filter != TEXF_LINEAR))
+        return DEV_INVALIDCALL;
+    t->scaledFilter = filter;
+    return DEV_OK;
 }
 
 uint32_t TextureLevelCount(const Texture* /*t*/)
@@ -449,8 +476,10 @@ Result RenderToSurfaceBegin(RenderToSurface* r, Surface* s, const Viewport* view
     if (!d || r->inScene || r->lost || d->inScene || !s || !s->pixels || s->device != d)
         return DEV_INVALIDCALL;
     const Viewport vp = viewport ? *viewport : FullViewport(s);
-    if (vp.width == 0 || vp.height == 0 || vp.x >= s->width || vp.y >= s->height ||
-        vp.width > s->width - vp.x || vp.height > s->height - vp.y)
+    uint32_t width, height;
+    ViewportSpace(s, &width, &height);
+    if (vp.width == 0 || vp.height == 0 || vp.x >= width || vp.y >= height ||
+        vp.width > width - vp.x || vp.height > height - vp.y)
         return DEV_INVALIDCALL;
     r->savedTarget = d->target;
     r->savedViewport = d->viewport;
