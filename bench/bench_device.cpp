@@ -13,6 +13,7 @@
 #include "rate_reporter.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -281,6 +282,20 @@ void BM_Frame_Device_Scaled(benchmark::State& state)
 {
     const Output out{int(state.range(0)), int(state.range(1))};
     DeviceRenderer r(Frame(), out);
+    // The first frame fits every picture to the scale once; it is timed apart.
+    const auto start = std::chrono::steady_clock::now();
+    r.Run(Frame());
+    const std::chrono::duration<double, std::milli> fitting = std::chrono::steady_clock::now() - start;
+    state.counters["first_frame_ms"] = fitting.count();
+    // Memory beside the 1x pictures: the 2x and 3x sources, and the pictures fitted to the scale.
+    const double scale = std::min(double(out.width) / kScreenW, double(out.height) / kScreenH);
+    double sources = 0, fitted = 0;
+    for (const Picture& p : Frame().pictures) {
+        sources += 13.0 * p.w * p.h * 4;   // 2x and 3x: 4 + 9 times the picture
+        fitted += std::round(p.w * scale) * std::round(p.h * scale) * 4;
+    }
+    state.counters["sources_MB"] = sources / 1048576;
+    state.counters["fitted_MB"] = fitted / 1048576;
     for (auto _ : state) {
         r.Run(Frame());
         benchmark::ClobberMemory();

@@ -80,6 +80,7 @@ set(VANTREX_PLATFORM_SOURCES
   ${VANTREX_ROOT}/engine/platform/codecs/sound_decode.cpp
   ${VANTREX_ROOT}/engine/platform/codecs/wav.cpp
   ${VANTREX_ROOT}/engine/platform/device/device.cpp
+  ${VANTREX_ROOT}/engine/platform/device/fitted.cpp
   ${VANTREX_ROOT}/engine/platform/device/quad.cpp
   ${VANTREX_ROOT}/engine/platform/device/raster.cpp
   ${VANTREX_ROOT}/engine/platform/device/surfaces.cpp

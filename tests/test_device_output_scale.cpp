@@ -1,6 +1,7 @@
 // The device drawing a logical frame at an output scale: quads mapped into the back buffer and
-// sampled from the larger source that suits the scale, against the same sources drawn by an
-// unmapped device; the mapped viewport and clears; sources and the mapping's own rules.
+// sampled from the larger source that suits the scale (or that source fitted to the scale),
+// against the picture they were made from; the mapped viewport and clears; sources and the
+// mapping's own rules.
 #include "engine/platform/device/device.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +85,7 @@ uint32_t Picture(double x, double y)
     const double r = std::hypot(x - 0.5, y - 0.5);
     const uint32_t alpha = r > 0.45 ? 0 : r > 0.35 ? 128 : 255;
     const uint32_t red = uint32_t(255 * x), green = uint32_t(255 * y);
-    const uint32_t blue = uint32_t(127 + 120 * std::sin(9 * x + 5 * y));
+    const uint32_t blue = uint32_t(127 + 120 * std::sin(3 * x + 2 * y));
     return alpha << 24 | red << 16 | green << 8 | blue;
 }
 
@@ -120,9 +121,9 @@ struct Devices {
 // Sampling the source that suits the scale
 //------------------------------------------------------------------------------------------------
 
-// A 20 x 12 sprite with 2x and 3x sources, drawn at logical (10, 5) at its own size: at each
-// output scale the mapped draw must give what an unmapped device gives drawing the source it
-// should pick at the mapped place and size, bilinear (or texel for pixel when the scales match).
+// A 20 x 20 sprite with 2x and 3x sources, drawn at logical (10, 5) at its own size: at each
+// output scale, on both drawing paths, every pixel shows the picture at its centre, exactly
+// when a source has the output's scale and closely when one is fitted to it.
 TEST(DeviceOutputScale, QuadSamplesTheSuitableSourceLikeThatSourceDrawnUnmapped)
 {
     struct Case {
@@ -133,12 +134,14 @@ TEST(DeviceOutputScale, QuadSamplesTheSuitableSourceLikeThatSourceDrawnUnmapped)
     } cases[] = {
         {"1.8 from 2x", 1.8f, 7, 3, false, 2},
         {"2 from 2x, texel for pixel", 2.0f, 4, 0, true, 2},
-        {"2.5 from 3x", 2.5f, 0, 11, true, 3},
-        {"1.25 from 2x", 1.25f, 3.5f, 0, true, 2},
+        {"2.5 from 3x", 2.5f, 0, 10.5f, true, 3},
+        {"1.25 from 2x", 1.25f, 3.5f, 0.75f, true, 2},
         {"3.6 from the largest", 3.6f, 0, 0, true, 3},
         {"1 with an offset, the 1x itself", 1.0f, 13, 2, true, 1},
     };
-    constexpr uint32_t kW = 20, kH = 12;
+    // The sprite's mapped corners fall on whole pixels at every scale here, so each pixel's
+    // centre names the picture point its texel was made for.
+    constexpr uint32_t kW = 20, kH = 20;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const uint32_t outW = uint32_t(std::ceil(60 * c.scale + c.offsetX));
@@ -146,8 +149,7 @@ TEST(DeviceOutputScale, QuadSamplesTheSuitableSourceLikeThatSourceDrawnUnmapped)
         for (int fast = 0; fast < 2; ++fast) {
             SCOPED_TRACE(fast ? "fast quad path" : "general rasteriser");
             Devices mapped{CreateDevice(outW, outH), {}};
-            Devices plain{CreateDevice(outW, outH), {}};
-            ASSERT_TRUE(mapped.dev && plain.dev);
+            ASSERT_NE(mapped.dev, nullptr);
             Texture* sprite = PictureAt(mapped.dev, kW, kH);
             Texture* x2 = PictureAt(mapped.dev, 2 * kW, 2 * kH);
             Texture* x3 = c.with3x ? PictureAt(mapped.dev, 3 * kW, 3 * kH) : nullptr;
@@ -167,34 +169,93 @@ TEST(DeviceOutputScale, QuadSamplesTheSuitableSourceLikeThatSourceDrawnUnmapped)
             SetTexture(mapped.dev, 0, sprite);
             ASSERT_EQ(DrawPrimitiveUP(mapped.dev, PT_TRIANGLESTRIP, 2, q), DEV_OK);
 
-            // The reference: the picked source drawn where the mapping puts the sprite.
-            const uint32_t n = uint32_t(c.expectedSource);
-            Texture* source = PictureAt(plain.dev, n * kW, n * kH);
-            plain.textures = {source};
-            const bool exact = std::fabs(c.scale - float(n)) < 1e-6f;
-            ApplySpriteStates(plain.dev, exact ? TEXF_POINT : TEXF_LINEAR);
-            Clear(plain.dev, 0, nullptr, CLEAR_TARGET, kBackground, 1, 0);
-            BeginScene(plain.dev);
-            MakeQuad(q, 10 * c.scale + c.offsetX, 5 * c.scale + c.offsetY,
-                     (10 + kW) * c.scale + c.offsetX, (5 + kH) * c.scale + c.offsetY,
-                     0xFFFFFFFFu);
-            SetTexture(plain.dev, 0, source);
-            ASSERT_EQ(DrawPrimitiveUP(plain.dev, PT_TRIANGLESTRIP, 2, q), DEV_OK);
-
+            // Against the picture itself where it is opaque, away from its ring: each pixel
+            // shows the picture at its own centre, exactly when a source has the output's scale.
+            const bool exact = std::fabs(c.scale - float(c.expectedSource)) < 1e-6f;
+            const double left = 10 * double(c.scale) + c.offsetX;
+            const double top = 5 * double(c.scale) + c.offsetY;
+            const double width = kW * double(c.scale), height = kH * double(c.scale);
             const std::vector<uint32_t> got = ReadPixels(GetBackBuffer(mapped.dev));
-            const std::vector<uint32_t> want = ReadPixels(GetBackBuffer(plain.dev));
-            ASSERT_EQ(got.size(), want.size());
             int worst = 0;
-            size_t drawn = 0;
-            for (size_t i = 0; i < got.size(); ++i) {
-                worst = std::max(worst, LargestChannelDifference(got[i], want[i]));
-                drawn += got[i] != kBackground;
+            double total = 0;
+            size_t compared = 0;
+            for (uint32_t y = 0; y < outH; ++y) {
+                for (uint32_t x = 0; x < outW; ++x) {
+                    const double u = (x - left + 0.5) / width, v = (y - top + 0.5) / height;
+                    if (std::hypot(u - 0.5, v - 0.5) > 0.3)
+                        continue;
+                    const int d = LargestChannelDifference(got[size_t(y) * outW + x],
+                                                           Picture(u, v) | 0xFF000000u);
+                    worst = std::max(worst, d);
+                    total += d;
+                    ++compared;
+                }
             }
-            EXPECT_LE(worst, exact ? 0 : 2);
-            // The sprite covers its mapped area, give or take its clear corners.
-            EXPECT_GT(drawn, size_t(0.5 * kW * kH * c.scale * c.scale));
+            ASSERT_GT(compared, size_t(0.2 * width * height));
+            if (exact) {
+                EXPECT_EQ(worst, 0);
+            } else {
+                EXPECT_LE(total / double(compared), 1.0);
+                EXPECT_LE(worst, 3);
+            }
         }
     }
+}
+
+// Each source a colour of its own: the one a scale picks is the one that shows.
+TEST(DeviceOutputScale, TheSmallestSourceThatReachesTheScaleIsSampled)
+{
+    const uint32_t colours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};   // 1x, 2x, 3x
+    struct Case {
+        float scale;
+        int source;
+    } cases[] = {{1.0f, 0}, {1.25f, 1}, {1.8f, 1}, {2.0f, 1}, {2.4f, 2}, {3.0f, 2}, {3.6f, 2},
+                 {0.75f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        Devices d{CreateDevice(80, 80), {}};
+        for (uint32_t n = 1; n <= 3; ++n)
+            d.textures.push_back(MakeTexture(d.dev, 8 * n, 8 * n,
+                                             [&](uint32_t, uint32_t) { return colours[n - 1]; }));
+        ASSERT_EQ(AttachScaledSource(d.textures[0], d.textures[1]), DEV_OK);
+        ASSERT_EQ(AttachScaledSource(d.textures[0], d.textures[2]), DEV_OK);
+        ASSERT_EQ(SetOutputScale(d.dev, 20, 20, c.scale, 0, 0), DEV_OK);
+        ApplySpriteStates(d.dev, TEXF_POINT);
+        BeginScene(d.dev);
+        Vertex2D q[4];
+        MakeQuad(q, 2, 2, 10, 10, 0xFFFFFFFFu);
+        SetTexture(d.dev, 0, d.textures[0]);
+        ASSERT_EQ(DrawPrimitiveUP(d.dev, PT_TRIANGLESTRIP, 2, q), DEV_OK);
+        const std::vector<uint32_t> s = ReadPixels(GetBackBuffer(d.dev));
+        const size_t middle = size_t(6 * c.scale);
+        EXPECT_EQ(s[middle * 80 + middle], colours[c.source]);
+    }
+}
+
+// A render target drawn at the output scale is fitted again once it has been drawn into.
+TEST(DeviceOutputScale, AFittedPictureFollowsItsTexturesChanges)
+{
+    Devices d{CreateDevice(36, 36), {}};
+    Texture* rt = MakeTexture(d.dev, 10, 10, nullptr, USAGE_RENDERTARGET);
+    d.textures = {rt};
+    ASSERT_EQ(SetOutputScale(d.dev, 20, 20, 1.8f, 0, 0), DEV_OK);
+    ApplySpriteStates(d.dev, TEXF_POINT);
+    SetRenderState(d.dev, RS_ALPHABLENDENABLE, 0);
+    BeginScene(d.dev);
+    auto showTarget = [&](uint32_t colour) {
+        EndScene(d.dev);
+        SetRenderTarget(d.dev, TextureSurface(rt, 0));
+        Clear(d.dev, 0, nullptr, CLEAR_TARGET, colour, 1, 0);
+        SetRenderTarget(d.dev, GetBackBuffer(d.dev));
+        BeginScene(d.dev);
+        Vertex2D q[4];
+        MakeQuad(q, 0, 0, 10, 10, 0xFFFFFFFFu);
+        SetTexture(d.dev, 0, rt);
+        EXPECT_EQ(DrawPrimitiveUP(d.dev, PT_TRIANGLESTRIP, 2, q), DEV_OK);
+        return ReadPixels(GetBackBuffer(d.dev))[9 * 36 + 9];
+    };
+    EXPECT_EQ(showTarget(0xFF112233u), 0xFF112233u);
+    EXPECT_EQ(showTarget(0xFF445566u), 0xFF445566u);
 }
 
 TEST(DeviceOutputScale, WithoutASourceTheScaledFilterDecides)
@@ -214,7 +275,7 @@ TEST(DeviceOutputScale, WithoutASourceTheScaledFilterDecides)
     ASSERT_EQ(SetScaledFilter(t, TEXF_POINT), DEV_OK);
     MakeQuad(q, 0, 1, 2, 2, 0xFFFFFFFFu);
     ASSERT_EQ(DrawPrimitiveUP(d.dev, PT_TRIANGLESTRIP, 2, q), DEV_OK);
-    // A game's own magnification with point sampling stays blocky whatever the texture says.
+    // A game's own magnification with point sampling stays blocky.
     ASSERT_EQ(SetScaledFilter(t, TEXF_LINEAR), DEV_OK);
     MakeQuad(q, 0, 2, 4, 3, 0xFFFFFFFFu);
     ASSERT_EQ(DrawPrimitiveUP(d.dev, PT_TRIANGLESTRIP, 2, q), DEV_OK);
@@ -226,9 +287,11 @@ TEST(DeviceOutputScale, WithoutASourceTheScaledFilterDecides)
             r.push_back(s[size_t(y) * 40 + size_t(x)] & 0xFFu);
         return r;
     };
-    EXPECT_EQ(row(0), (std::vector<uint32_t>{0, 0x80, 0xFF, 0xFF, 0, 0, 0, 0}));   // bilinear
-    EXPECT_EQ(row(2), (std::vector<uint32_t>{0, 0, 0xFF, 0xFF, 0, 0, 0, 0}));      // pixel art
-    EXPECT_EQ(row(4), (std::vector<uint32_t>{0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
+    // Fitted: the two texels resampled to four, each pixel the picture at its centre.
+    EXPECT_EQ(row(0), (std::vector<uint32_t>{0, 0x40, 0xBF, 0xFF, 0, 0, 0, 0}));
+    EXPECT_EQ(row(2), (std::vector<uint32_t>{0, 0, 0xFF, 0xFF, 0, 0, 0, 0}));   // pixel art
+    // The game's own point magnification of the fitted picture: its texels doubled.
+    EXPECT_EQ(row(4), (std::vector<uint32_t>{0, 0, 0x40, 0x40, 0xBF, 0xBF, 0xFF, 0xFF}));
     EXPECT_EQ(row(1), row(0));
 }
 

@@ -65,12 +65,19 @@ struct DefaultTables {
 };
 constexpr DefaultTables kDefaults;
 
+uint64_t pixelVersions = 0;   // The last version handed out (the device is single-threaded)
+
 void ResetFrontToBlack(Device* d)
 {
     d->front.assign(size_t(d->backBuffer.width) * d->backBuffer.height, 0xFF000000u);
 }
 
 }  // namespace
+
+uint64_t NewPixelVersion()
+{
+    return ++pixelVersions;
+}
 
 //------------------------------------------------------------------------------------------------
 // Defaults
@@ -324,6 +331,7 @@ Result Clear(Device* d, uint32_t rectCount, const Rect* rects, uint32_t flags, u
         return DEV_INVALIDCALL;
     if (t->format == FMT_X8R8G8B8)
         argb |= 0xFF000000u;
+    t->version = NewPixelVersion();
     const Viewport& vp = d->viewport;
     const Rect whole{int32_t(vp.x), int32_t(vp.y), int32_t(vp.x + vp.width),
                      int32_t(vp.y + vp.height)};

@@ -351,9 +351,11 @@ OutputScale GetOutputScale(const Device* device);
 // detaches them. DEV_INVALIDCALL for a source smaller than the texture either way, the texture
 // itself, a source already attached somewhere, or either having sources or being one already.
 Result AttachScaledSource(Texture* texture, Texture* source);
-// How the device rescales a texture drawn at its own logical size when the source sampled does
-// not match the output scale: TEXF_LINEAR (the default; photographs, text) or TEXF_POINT
-// (pixel art: whole texels, blocky). What the game itself scales keeps the sampler's filter.
+// How the device rescales a texture whose sources do not match the output scale: TEXF_LINEAR
+// (the default; photographs, text): the nearest source is resampled once to the output scale
+// (a tent filter in premultiplied alpha, made again when its pixels change) and drawn texel
+// for pixel; TEXF_POINT (pixel art): drawn from the nearest source in whole texels, blocky.
+// What the game itself scales keeps the sampler's filter.
 Result SetScaledFilter(Texture* texture, uint32_t filter);
 
 //------------------------------------------------------------------------------------------------

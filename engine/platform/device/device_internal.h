@@ -27,6 +27,7 @@ struct Surface {
     bool backBuffer = false;
     bool lost = false;               // A reset took the pixels away
     size_t registryIndex = 0;        // Position in the device's list of surfaces
+    uint64_t version = 0;            // Changes whenever the pixels may have (NewPixelVersion)
 };
 
 struct Texture {
@@ -34,6 +35,10 @@ struct Texture {
     std::vector<Texture*> sources;   // Larger pictures of level for drawing at an output scale
     Texture* sourceOf = nullptr;     // Texture this is a larger source of, or null
     uint32_t scaledFilter = TEXF_LINEAR;   // How the device rescales it (SetScaledFilter)
+    // The picture resampled to the output scale (fitted.cpp), owned; what it was made from.
+    Texture* fitted = nullptr;
+    const Surface* fittedFrom = nullptr;
+    uint64_t fittedVersion = 0;
 };
 
 // How the logical frame lands in the back buffer (SetOutputScale). identity: no mapping at all,
@@ -101,6 +106,14 @@ struct Device {
 //------------------------------------------------------------------------------------------------
 // Between the source files
 //------------------------------------------------------------------------------------------------
+
+// A version no surface's pixels had before: given at allocation and at every change.
+uint64_t NewPixelVersion();
+
+// fitted.cpp: the texture's picture at the output scale, made from source (the texture or one
+// of its sources) when missing or out of date; source itself when it cannot be made.
+const Texture* FittedSource(Device* device, Texture* texture, const Texture* source,
+                            double scale);
 
 // surfaces.cpp: allocation and bookkeeping
 bool AllocatePixels(Surface* surface, uint32_t width, uint32_t height);  // False when out of memory

@@ -554,7 +554,7 @@ bool BuildPipeline(Device* d, Pipeline* p)
         st.border = ss[SAMP_BORDERCOLOR];
         st.magFilter = ss[SAMP_MAGFILTER];
         st.minFilter = ss[SAMP_MINFILTER];
-        const Texture* tex = d->textures[s];
+        Texture* tex = d->textures[s];
         st.hasTexture = tex != nullptr;
         st.texture = TextureView{};
         st.mapped = mapped;
@@ -565,7 +565,14 @@ bool BuildPipeline(Device* d, Pipeline* p)
                 return false;
             const Surface* level = &tex->level;
             if (mapped) {
-                level = &PickSource(tex, d->output.scale)->level;
+                // A source off the output scale is fitted to it once, so that draws at the
+                // texture's own size copy texels instead of filtering every pixel.
+                const Texture* source = PickSource(tex, d->output.scale);
+                const double scale = double(source->level.width) / tex->level.width;
+                if (std::fabs(scale / d->output.scale - 1.0) > 1e-6 &&
+                    tex->scaledFilter == TEXF_LINEAR)
+                    source = FittedSource(d, tex, source, d->output.scale);
+                level = &source->level;
                 st.rescale = double(level->width) / tex->level.width / d->output.scale;
                 st.scaledFilter = tex->scaledFilter;
             }
@@ -633,7 +640,8 @@ bool UsesLinearFilter(const StageSetup& st, double texelsPerPixel, double fewest
     const uint32_t filter = logical > 1.0 + 1e-6 ? st.minFilter : st.magFilter;
     if (filter == TEXF_LINEAR || filter == TEXF_ANISOTROPIC)
         return true;
-    if (!st.mapped || std::fabs(st.rescale - 1.0) <= 1e-6)
+    // A fitted picture has the output scale to within its rounding to whole texels.
+    if (!st.mapped || std::fabs(st.rescale - 1.0) <= 0.02)
         return false;
     // A point-sampled draw at the texture's own size (both ways): the output scale's rescaling
     // is the device's own. Mapped edges are taken to 1/256 of a pixel, which moves the measure
@@ -680,6 +688,7 @@ Result DrawVertices(Device* d, PrimitiveType type, uint32_t count, const Vertex2
         return DEV_INVALIDCALL;
     if (type < PT_POINTLIST || type > PT_TRIANGLEFAN)
         return DEV_INVALIDCALL;
+    p.target->version = NewPixelVersion();
     if (IsMappedTarget(d, p.target))
         v = MapVertices(d, type, count, v);
     const size_t n = count;

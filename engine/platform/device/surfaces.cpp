@@ -55,6 +55,7 @@ bool AllocatePixels(Surface* s, uint32_t width, uint32_t height)
     s->height = height;
     s->pitch = pitch;
     s->lost = false;
+    s->version = NewPixelVersion();
     return true;
 }
 
@@ -177,6 +178,7 @@ void ReleaseTexture(Texture* t)
 {
     if (!t)
         return;
+    ReleaseTexture(t->fitted);
     if (Texture* owner = t->sourceOf)
         owner->sources.erase(std::find(owner->sources.begin(), owner->sources.end(), t));
     for (Texture* source : t->sources)
@@ -309,6 +311,7 @@ Result LockRect(Surface* s, const Rect* rect, LockedRect* locked)
     if (!RectInside(r, s))
         return DEV_INVALIDCALL;
     s->locked = true;
+    s->version = NewPixelVersion();
     locked->pitch = int32_t(s->pitch * 4);
     locked->bits = s->pixels + size_t(r.top) * s->pitch + uint32_t(r.left);
     return DEV_OK;
@@ -318,6 +321,7 @@ Result UnlockRect(Surface* s)
 {
     if (!s || !s->locked)
         return DEV_INVALIDCALL;
+    s->version = NewPixelVersion();
     s->locked = false;
     return DEV_OK;
 }
@@ -330,6 +334,7 @@ Result CopySurfaceRect(Surface* dst, const Rect* dstRect, Surface* src, const Re
     const Rect sr = srcRect ? *srcRect : WholeRect(src);
     if (!RectInside(dr, dst) || !RectInside(sr, src))
         return DEV_INVALIDCALL;
+    dst->version = NewPixelVersion();
 
     const int32_t dw = dr.right - dr.left, dh = dr.bottom - dr.top;
     const int32_t cw = std::min(dw, sr.right - sr.left);
