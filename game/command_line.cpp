@@ -1,6 +1,6 @@
 // The game's command line. Without options it is the game as it always was; the options choose
 // where the player's files go, window or full screen, and whether to show or check a recorded
-// game instead.
+// game, or the level editor, instead.
 #include "game/game_state.h"
 #include "game/options.h"
 #include "game/player_settings.h"
@@ -14,7 +14,7 @@ static void PrintUsage(FILE* out)
 {
     fprintf(out,
             "usage: marivole [--window | --fullscreen] [--home DIR] [--levels FILE]\n"
-            "                [--replay FILE [--verify]]\n"
+            "                [--replay FILE [--verify] | --edit [FILE]]\n"
             "  --window         play in a window this time (the settings are not changed)\n"
             "  --fullscreen     play full screen this time (the settings are not changed)\n"
             "  --home DIR       keep the player's files (highscores, saved game, screenshots,\n"
@@ -28,6 +28,10 @@ static void PrintUsage(FILE* out)
             "  --verify         with --replay: play it without a window as fast as possible\n"
             "                   and check that it ends as recorded (exit 0), or say the first\n"
             "                   frame where it differs (exit 1)\n"
+            "  --edit [FILE]    open the level editor on the set FILE (made when it does not\n"
+            "                   exist), or on the set played; the shipped levels are never\n"
+            "                   changed: editing them starts a copy in levels/ of the\n"
+            "                   player's folder\n"
             "  --version        the game's and the engine's versions\n"
             "  --help           this text\n");
 }
@@ -83,6 +87,11 @@ int ParseCommandLine(int argc, char** argv)
             options.replayPath = argv[++i];
         } else if (strcmp(arg, "--verify") == 0) {
             options.verify = true;
+        } else if (strcmp(arg, "--edit") == 0) {
+            options.edit = true;
+            // The file is optional: what follows is one unless it is the next option.
+            if (hasValue && strncmp(argv[i + 1], "--", 2) != 0)
+                options.editPath = argv[++i];
         } else {
             fprintf(stderr, "marivole: %s '%s'\n",
                     (strcmp(arg, "--home") == 0 || strcmp(arg, "--replay") == 0 || strcmp(arg, "--levels") == 0)
@@ -93,6 +102,11 @@ int ParseCommandLine(int argc, char** argv)
     }
     if (options.verify && options.replayPath.empty()) {
         fprintf(stderr, "marivole: --verify needs --replay FILE\n");
+        return 2;
+    }
+    if (options.edit && !options.replayPath.empty()) {
+        fprintf(stderr, "marivole: --edit and --replay cannot be used together\n");
+        PrintUsage(stderr);
         return 2;
     }
     return -1;

@@ -1,5 +1,6 @@
 // The main menu: the title, four items, the game's own pointer, a ball and paddle playing by
 // themselves and the seaside around them. Every game starts and ends here.
+#include "game/editor/editor.h"
 #include "game/game_data.h"
 #include "game/game_state.h"
 #include "game/help_screen.h"
@@ -21,15 +22,16 @@ static const float itemOffsets[MenuItemCount] = {-96, 0, 96, 192};
 
 constexpr int KeyO = 0x4F;
 constexpr int KeyL = 0x4C;
+constexpr int KeyE = 0x45;
 
 static float ItemY(int item)
 {
     return game.halfH + itemOffsets[item];
 }
 
-// Two small text buttons over the water at the bottom right, below the four items.
-enum MenuButton { OptionsButton, HelpButton, MenuButtonCount };
-static const char* const buttonTexts[MenuButtonCount] = {"Options (O)", "Help (F1)"};
+// Three small text buttons over the water at the bottom right, below the four items.
+enum MenuButton { OptionsButton, HelpButton, EditorButton, MenuButtonCount };
+static const char* const buttonTexts[MenuButtonCount] = {"Options (O)", "Help (F1)", "Editor (E)"};
 
 static float ButtonRight()
 {
@@ -69,6 +71,9 @@ static bool PointerOver(int place)
     return ImagesOverlap(game.pointerHotspotImage, game.pointerX, game.pointerY, 0,
                          game.menuItemsImage, game.halfW, ItemY(place), itemFrames[place]);
 }
+
+// The sets the menu goes through with L (level-set line above the buttons).
+static std::vector<LevelSet> menuSets;
 
 // The place the arrow keys last put the pointer on, shown lit until the mouse moves it; -1 when
 // the mouse moved last.
@@ -172,6 +177,30 @@ static void AttractMode()
     FlushKeys();
 }
 
+// Why the editor could not open, said under the version line for a while.
+static std::string editorProblem;
+static int editorProblemFrames;
+constexpr int EditorProblemFrames = 8 * 60;
+
+// The editor on the set played now (the shipped set starts a copy). Back in the menu, the sets
+// are listed again and the played set's levels read again: a save may have changed either.
+static void OpenEditor()
+{
+    std::string error;
+    if (!OpenEditedSet("", &error)) {
+        editorProblem = "The editor cannot open the levels: " + error;
+        editorProblemFrames = EditorProblemFrames;
+        DebugLog(editorProblem.c_str());
+        return;
+    }
+    editorProblemFrames = 0;
+    KeepEditsOnSuddenEnd(true);
+    EditorScreen();
+    KeepEditsOnSuddenEnd(false);
+    menuSets = ListLevelSets();
+    ReadLevels();
+}
+
 // The settings file's notes are said under the version line for this long after the start; the
 // options screen says them for as long as they hold.
 constexpr int SettingsNotesFrames = 10 * 60;
@@ -188,6 +217,10 @@ static void DrawMenuNotes(bool playable, bool saveHeld, bool settingsNotesShown)
     if (settingsNotesShown)
         for (const std::string& note : settingsNotes)
             lines.push_back(note);
+    if (editorProblemFrames > 0) {
+        lines.push_back(editorProblem);
+        editorProblemFrames--;
+    }
     float y = game.H - 18 * float(lines.size());
     for (const std::string& line : lines) {
         DrawShadowText(0, y, line.c_str(), false, false);
@@ -215,8 +248,6 @@ static void DrawMenuButtons()
 
 // With sets of the player's own, a line above the buttons names the set played; a click or L
 // goes on to the next, with its own table and save.
-static std::vector<LevelSet> menuSets;
-
 static std::string SetButtonText()
 {
     return "Levels: " + PlayedSet().info.title + " (L)";
@@ -342,6 +373,10 @@ void FrontEnd()
                 HelpScreen();
                 BackFromScreen();
             }
+            if (PointerOver(int(MenuItemCount) + EditorButton)) {
+                OpenEditor();
+                BackFromScreen();
+            }
             if (OverSetButton())
                 NextLevelSet();
         } else if (KeyHit(KeyL) && menuSets.size() > 1) {
@@ -351,6 +386,9 @@ void FrontEnd()
             BackFromScreen();
         } else if (KeyHit(KeyF1)) {
             HelpScreen();
+            BackFromScreen();
+        } else if (KeyHit(KeyE)) {
+            OpenEditor();
             BackFromScreen();
         }
 

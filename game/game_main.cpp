@@ -1,5 +1,6 @@
 // The game's whole life between the engine's entry and its shutdown: the mode, the window, the
 // seed, the assets, then the screens in their fixed order.
+#include "game/editor/editor.h"
 #include "game/game_state.h"
 #include "game/options.h"
 #include "game/player_files.h"
@@ -31,6 +32,16 @@ void GameMain()
     StartLoadingAssets();
     ApplySoundSettings();
     SelectFont(game.gameFont);
+    // --edit: straight into the editor, without the intro or the menu, and out when it ends.
+    if (options.edit) {
+        FinishLoadingAssets();
+        KeepEditsOnSuddenEnd(true);
+        EditorScreen();
+        KeepEditsOnSuddenEnd(false);
+        ReleaseSave();
+        ShowPointer();
+        return;
+    }
     Intro();
     FinishLoadingAssets();
     FrontEnd();

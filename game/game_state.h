@@ -389,7 +389,8 @@ void FrontEnd();
 void WakeSeagulls();
 void HighscoreCheck();
 bool NameEntry(int row, int rank);     // true when the player gave a name (Enter)
-int InputLine(float x, float y, vx::VString& text, int maxLength, bool reset);
+int InputLine(float x, float y, vx::VString& text, int maxLength, bool reset,
+              bool cursorAtEnd = false);   // a text given to edit: the cursor after it
 void HighscoreTable(int newRow = -1);  // newRow: the row just named, highlighted
 // A table row as drawn: rank, name and score in columns, and a game played slowed marked ("70%").
 struct HighscoreLine {

@@ -139,10 +139,10 @@ static void NoteHeldKeys(bool reset)
     }
 }
 
-int InputLine(float x, float y, VString& text, int maxLength, bool reset)
+int InputLine(float x, float y, VString& text, int maxLength, bool reset, bool cursorAtEnd)
 {
     if (reset) {
-        cursor = 0;
+        cursor = cursorAtEnd ? Len(text) : 0;
         caretCounter = 0;
         NoteHeldKeys(true);
     }

@@ -1,5 +1,6 @@
 // Marivole: the executable is a thin main over the engine's process entry and the game library.
 #include "engine/vantrex.h"
+#include "game/editor/editor.h"
 #include "game/embedded_files.h"
 #include "game/game_data.h"
 #include "game/game_state.h"
@@ -28,9 +29,29 @@ int main(int argc, char** argv)
         }
         PlayLevelSet(options.levelsPath);
     }
+    // The set to edit is checked before any window opens, and found from the working folder.
+    if (options.edit && !options.editPath.empty()) {
+        std::string error;
+        if (!CheckLevelFile(options.editPath, &error)) {
+            fprintf(stderr, "marivole: %s\n", error.c_str());
+            return 2;
+        }
+        if (options.editPath[0] != '/') {
+            const std::string here = vx::FullPath(".").c_str();
+            if (!here.empty())
+                options.editPath = here + "/" + options.editPath;
+        }
+    }
     // Showing or checking a recorded game needs none of the player's files, and makes none.
     if (!options.replayPath.empty())
         return ReplayMain(argc, argv);
     EnterPlayerFolder();
+    if (options.edit) {
+        std::string error;
+        if (!OpenEditedSet(options.editPath, &error)) {
+            fprintf(stderr, "marivole: %s\n", error.c_str());
+            return 2;
+        }
+    }
     return vx::RunProgram(argc, argv, GameMain);
 }

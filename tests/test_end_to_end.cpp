@@ -5,6 +5,8 @@
 #include "engine/data/pack_writer.h"
 #include "engine/vantrex.h"
 #include "game/data_file_key.h"
+#include "game/editor/editor.h"
+#include "game/options.h"
 #include "tests/child_process.h"
 #include "tests/shared_fixture.h"
 
@@ -717,6 +719,77 @@ TEST_F(EndToEnd, APlayersSetKeepsItsOwnTableAndSave)
     fs::rename(folder / "levels" / "harbour.mv", folder / "harbour.mv");
     EXPECT_EQ(Run(Player(), false), 2) << Output();
     EXPECT_NE(Output().find("recorded with another level file"), std::string::npos) << Output();
+}
+
+// The editor opened on a new set from the command line paints a brick where a click lands on a
+// cell and saves the set with Ctrl+S; the set is then played with --levels: the shipped table and
+// save stay byte for byte, and the game left with Escape goes into the new set's save. What is
+// not a level file is refused before any window opens, and the editor does not go with a replay.
+TEST_F(EndToEnd, ASetMadeInTheEditorIsPlayedWithoutTouchingTheShippedFiles)
+{
+    LinkData();
+    WriteTable(HarbourTable);
+    WriteSave(Save(7, 1, 900, 25000));
+    const Bytes shippedTable = ReadBytes(folder / "highscores.MV"), shippedSave = SaveFile();
+
+    extraArguments = {"--edit", "levels/new.mv"};
+    Player leaving;
+    leaving.Wait(10);
+    leaving.Escape();
+    leaving.Wait(5);
+    leaving.Close();
+    ASSERT_EQ(Run(leaving, false), 0) << Output();
+    EXPECT_FALSE(fs::exists(folder / "levels" / "new.mv")) << "leaving the editor without a save wrote the set";
+
+    // Column 8 of row 5 is x 376..422, y 80..95: cell 93.
+    Player editing;
+    editing.Wait(10);
+    editing.At(editing.now, "pointer 399 88");
+    editing.At(editing.now + 1, "button 0 down");
+    editing.At(editing.now + 2, "button 0 up");
+    editing.Wait(4);
+    editing.At(editing.now, "key down 17");
+    editing.Tap('S');
+    editing.At(editing.now + 1, "key up 17");
+    editing.Wait(3);
+    editing.Escape();
+    editing.Wait(5);
+    editing.Close();
+    ASSERT_EQ(Run(editing, false), 0) << Output();
+    const Bytes saved = ReadBytes(folder / "levels" / "new.mv");
+    ASSERT_EQ(saved.size(), 1224000u) << "Ctrl+S did not save the set";
+    auto kindAt = [&saved](int level, int cell) {
+        int32_t kind;
+        std::memcpy(&kind, &saved[(size_t(level) * 510 + size_t(cell)) * 24 + 8], 4);
+        return kind;
+    };
+    EXPECT_EQ(kindAt(0, 93), 1) << "the click did not paint the cell under it";
+    EXPECT_EQ(kindAt(0, 92), 0);
+    EXPECT_EQ(kindAt(1, 93), 0);
+
+    extraArguments = {"--levels", "levels/new.mv"};
+    Player p;
+    p.SkipIntro();
+    p.Choose(NewGame);
+    p.Serve();
+    p.Escape();
+    p.Wait(10);
+    p.Quit();
+    ASSERT_EQ(Run(p), 0) << Output();
+    EXPECT_EQ(ReadBytes(folder / "highscores.MV"), shippedTable);
+    EXPECT_EQ(SaveFile(), shippedSave);
+    EXPECT_TRUE(fs::exists(folder / "levels" / "new.sav")) << "the game was not played on the new set";
+
+    WriteText(folder / "notes.mv", "not levels");
+    extraArguments = {"--edit", "notes.mv"};
+    EXPECT_EQ(Run(Player(), false), 2) << Output();
+    EXPECT_NE(Output().find("notes.mv is not a level file (10 bytes, a level file has 1224000)"),
+              std::string::npos) << Output();
+    extraArguments = {"--edit", "--replay", "x.mvr"};
+    EXPECT_EQ(Run(Player(), false), 2) << Output();
+    EXPECT_NE(Output().find("--edit and --replay cannot be used together"), std::string::npos) << Output();
+    EXPECT_EQ(ReadBytes(folder / "highscores.MV"), shippedTable);
+    EXPECT_EQ(SaveFile(), shippedSave);
 }
 
 // A level file in the game folder that is not the build's is played as a set of its own: the

@@ -442,4 +442,114 @@ TEST(EditHistory, FiveHundredStepsOfWholeSetOperationsStaySmall)
     EXPECT_LT(HistoryBytes(history), size_t(20) << 20);
 }
 
+//------------------------------------------------------------------------------------------------
+// The titles in the history
+//------------------------------------------------------------------------------------------------
+
+// Each level of the marked set titled by its mark, so a title that did not follow its level shows.
+LevelSetInfo TitlesByMark(const SetBricks& set)
+{
+    LevelSetInfo titles;
+    titles.title = "Harbour";
+    titles.author = "Ann";
+    std::vector<int> marks = Marks(set);
+    for (int level = 0; level < LevelCount; ++level)
+        titles.levelTitles[size_t(level)] = marks[size_t(level)] < 0 ? "" : "L" + std::to_string(marks[size_t(level)]);
+    return titles;
+}
+
+void ExpectTitles(const LevelSetInfo& a, const LevelSetInfo& b)
+{
+    EXPECT_EQ(a.title, b.title);
+    EXPECT_EQ(a.author, b.author);
+    EXPECT_EQ(a.levelTitles, b.levelTitles);
+}
+
+TEST(EditHistory, LevelTitlesMoveWithTheirLevelsAndUndoPutsBothBack)
+{
+    struct Case {
+        const char* name;
+        LevelOperation operation;
+        int a, b;
+    };
+    const Case cases[] = {
+        {"copy", LevelOperation::Copy, 3, 5},
+        {"swap", LevelOperation::Swap, 0, 99},
+        {"insert", LevelOperation::Insert, 2, 0},
+        {"insert at the end", LevelOperation::Insert, 99, 0},
+        {"delete", LevelOperation::Delete, 2, 0},
+        {"delete the first", LevelOperation::Delete, 0, 0},
+    };
+    auto set = MarkedSet();
+    auto before = NewSet();
+    auto after = NewSet();
+    LevelSetInfo titles = TitlesByMark(set->levels);
+    const LevelSetInfo start = titles;
+    EditHistory history;
+    ResetHistory(history, set->levels, titles);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::memcpy(before.get(), set.get(), sizeof(SetHolder));
+        const LevelSetInfo titlesBefore = titles;
+        ASSERT_TRUE(EditLevels(history, set->levels, titles, test.operation, test.a, test.b));
+        ExpectTitles(titles, TitlesByMark(set->levels));
+        std::memcpy(after.get(), set.get(), sizeof(SetHolder));
+        const LevelSetInfo titlesAfter = titles;
+        ASSERT_TRUE(Undo(history, set->levels, titles));
+        EXPECT_TRUE(SameSet(set->levels, before->levels));
+        ExpectTitles(titles, titlesBefore);
+        ASSERT_TRUE(Redo(history, set->levels, titles));
+        EXPECT_TRUE(SameSet(set->levels, after->levels));
+        ExpectTitles(titles, titlesAfter);
+    }
+    // A level operation refused leaves the titles as they were.
+    EXPECT_FALSE(EditLevels(history, set->levels, titles, LevelOperation::Copy, 4, 4));
+    EXPECT_FALSE(EditLevels(history, set->levels, titles, LevelOperation::Delete, 100));
+    ExpectTitles(titles, TitlesByMark(set->levels));
+
+    // Retitling is a step of its own among the others, and the whole run undoes to the start.
+    LevelSetInfo changed = titles;
+    changed.title = "The Harbour";
+    changed.levelTitles[7] = "Seven";
+    ASSERT_TRUE(RetitleSet(history, titles, changed));
+    ExpectTitles(titles, changed);
+    EXPECT_FALSE(RetitleSet(history, titles, changed)) << "a retitle that changes nothing is a step";
+    PaintCell(set->levels[1], 300, BrushFor('b'));
+    EndGesture(history, set->levels);
+    ASSERT_TRUE(Undo(history, set->levels, titles));
+    ExpectTitles(titles, changed);
+    ASSERT_TRUE(Undo(history, set->levels, titles));
+    EXPECT_EQ(titles.title, "Harbour");
+    EXPECT_EQ(titles.levelTitles[7], TitlesByMark(set->levels).levelTitles[7]);
+    while (Undo(history, set->levels, titles)) {
+    }
+    EXPECT_TRUE(SameSet(set->levels, MarkedSet()->levels));
+    ExpectTitles(titles, start);
+    while (Redo(history, set->levels, titles)) {
+    }
+    ExpectTitles(titles, changed);
+    EXPECT_EQ(SymbolFor(set->levels[1][300]), 'b');
+}
+
+TEST(EditHistory, AFullHistoryDropsTheOldestRetitles)
+{
+    auto set = MarkedSet();
+    LevelSetInfo titles;
+    EditHistory history;
+    history.capacity = 3;
+    ResetHistory(history, set->levels, titles);
+    for (const char* title : {"one", "two", "three", "four", "five"}) {
+        LevelSetInfo changed = titles;
+        changed.title = title;
+        ASSERT_TRUE(RetitleSet(history, titles, changed));
+    }
+    EXPECT_EQ(history.steps.size(), 3u);
+    while (Undo(history, set->levels, titles)) {
+    }
+    EXPECT_EQ(titles.title, "two");
+    while (Redo(history, set->levels, titles)) {
+    }
+    EXPECT_EQ(titles.title, "five");
+}
+
 }    // namespace

@@ -53,3 +53,23 @@ TEST(WebKeymap, UnknownAndMalformedNamesGiveZero)
         EXPECT_EQ(VirtualKeyFromCode(code), 0) << '"' << code << '"';
     EXPECT_EQ(VirtualKeyFromCode(nullptr), 0);
 }
+
+// The level editor's Ctrl+S, Ctrl+Z and Ctrl+Y reach the game instead of the page's save and
+// undo; the browser keeps its own window keys, reload, developer tools and anything with Meta.
+TEST(WebKeymap, CtrlWithALetterIsTheGamesButTheBrowserKeepsItsOwn)
+{
+    struct Case {
+        const char* code;
+        bool ctrl, meta, browserKeeps;
+    };
+    const Case cases[] = {
+        {"KeyS", true, false, false}, {"KeyZ", true, false, false}, {"KeyY", true, false, false},
+        {"KeyR", true, false, true},  {"KeyW", true, false, true},  {"KeyT", true, false, true},
+        {"Digit1", true, false, true}, {"Tab", true, false, true},  {"KeyS", false, true, true},
+        {"KeyS", false, false, false}, {"Space", false, false, false}, {"F5", false, false, true},
+        {"F12", false, false, true},  {"Key", true, false, true},   {"KeySS", true, false, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plat::web::BrowserKeepsKey(c.code, c.ctrl, c.meta), c.browserKeeps)
+            << c.code << (c.ctrl ? " with Ctrl" : "") << (c.meta ? " with Meta" : "");
+}

@@ -51,7 +51,7 @@ web/build_deps.sh "$CACHE"
 
 # The data as the native build makes them.
 DATA=build/game/data
-if [ ! -f $DATA/MV.VPF ] || [ ! -f $DATA/levels.mv ] || [ ! -f $DATA/demo.mvr ] ||
+if [ ! -f $DATA/MV.VPF ] || [ ! -f $DATA/levels.mv ] || [ ! -f $DATA/levels.txt ] || [ ! -f $DATA/demo.mvr ] ||
    [ ! -f build/game/icon/icon-32.png ]; then
     echo "web: making the game's data with the native build"
     [ -f build/CMakeCache.txt ] || cmake -S . -B build
@@ -60,7 +60,7 @@ fi
 # Only the bundled files go into the page: never a saved game of the native build's folder.
 STAGE=$OUT/cmake/stage
 mkdir -p "$STAGE/data" "$STAGE/fonts"
-cp -p $DATA/MV.VPF $DATA/levels.mv $DATA/demo.mvr "$STAGE/data/"
+cp -p $DATA/MV.VPF $DATA/levels.mv $DATA/levels.txt $DATA/demo.mvr "$STAGE/data/"
 for font in "${FONTS[@]}"; do
     cp -p "$FONT_DIR/$font.ttf" "$STAGE/fonts/"
 done

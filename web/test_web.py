@@ -5,7 +5,9 @@ Serves build-web/ on a loopback port of its own, loads the page, waits for the i
 picture and then the menu, clicks into the game, starts a new game, checks that play moves
 (frames differ and are not blank), leaves with Escape (which saves), reloads the page and
 continues the saved game with a gamepad, whose stick steers the boat, and reloads the page in
-play, which saves the level as Escape would. Exits 0 when all of it worked, 1 with the first step that did not.
+play, which saves the level as Escape would. The level editor opens from the menu and saves a
+set into the player's folder. Ctrl with a letter (the level editor's save, undo
+and redo) is the game's, not the page's. Exits 0 when all of it worked, 1 with the first step that did not.
 
     web/test_web.py [BUILD_DIR] [--keep DIR]     (needs chromium, chromium-driver,
                                                   python3-selenium)
@@ -255,6 +257,36 @@ def run(build, keep):
             raise Failed("F1 in the menu did not open the help page")
         keys(driver, Keys.ESCAPE)
         wait_for("the menu after the help page", lambda: away_from_menu(driver) < 0.1, 10)
+        # Ctrl with a letter is the game's (the level editor's save, undo and redo), so the
+        # page's own save and undo never start; the browser keeps reload.
+        for code, prevented in (("KeyS", True), ("KeyZ", True), ("KeyY", True), ("KeyR", False)):
+            got = driver.execute_script(
+                "const e = new KeyboardEvent('keydown', {code: arguments[0], key: arguments[0].slice(3)"
+                "  .toLowerCase(), ctrlKey: true, bubbles: true, cancelable: true});"
+                "document.getElementById('canvas').dispatchEvent(e);"
+                "window.dispatchEvent(new KeyboardEvent('keyup', {code: arguments[0], bubbles: true}));"
+                "window.dispatchEvent(new KeyboardEvent('keyup', {code: 'ControlLeft', bubbles: true}));"
+                "return e.defaultPrevented;", code)
+            if got != prevented:
+                raise Failed(f"Ctrl+{code[3:]} was {'' if got else 'not '}kept from the browser")
+        # The level editor from the menu's E: the shipped set starts a copy; a click paints a
+        # brick and Ctrl+S writes the copy into the player's folder; Escape goes back.
+        keys(driver, "e")
+        time.sleep(0.5)
+        canvas = driver.find_element("id", "canvas")
+        size = canvas.size
+        ActionChains(driver).move_to_element_with_offset(
+            canvas, -size["width"] // 2 + size["width"] * 30 // 800,
+            -size["height"] // 2 + size["height"] * 40 // 600).click().perform()
+        time.sleep(0.3)
+        ActionChains(driver).key_down(Keys.CONTROL).send_keys("s").key_up(Keys.CONTROL).perform()
+        copy = "/game/home/levels/my-levels.mv"
+        wait_for("the editor to save its copy of the levels", lambda: driver.execute_script(
+            "return FS.analyzePath(arguments[0]).exists ? FS.stat(arguments[0]).size : 0",
+            copy) == 1224000, 10)
+        shot(driver, keep, "editor")
+        keys(driver, Keys.ESCAPE)
+        wait_for("the menu after the editor", lambda: away_from_menu(driver) < 0.1, 10)
         # This time with a gamepad: its d-pad moves as the arrows do (New game at the top,
         # Continue below it), and A chooses.
         driver.execute_script(PLUG_PAD)

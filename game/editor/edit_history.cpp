@@ -3,6 +3,8 @@
 #include "game/editor/edit_history.h"
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -193,35 +195,101 @@ bool CanRedo(const EditHistory& history)
 size_t HistoryBytes(const EditHistory& history)
 {
     size_t bytes = sizeof history + history.recorded.capacity() * sizeof(Brick);
-    for (const EditStep& step : history.steps)
+    for (const EditStep& step : history.steps) {
         bytes += sizeof step + step.cells.capacity() * sizeof(CellChange) +
                  step.level.capacity() * sizeof(Brick);
+        for (const LevelSetInfo& titles : step.info) {
+            bytes += sizeof titles + titles.title.capacity() + titles.author.capacity();
+            for (const std::string& title : titles.levelTitles)
+                bytes += sizeof title + title.capacity();
+        }
+    }
     return bytes;
 }
 
-// Placeholder: the titles are not yet kept by the history.
+//------------------------------------------------------------------------------------------------
+// The titles. A step that changed them keeps them whole, before and after: a hundred short
+// lines are nothing beside the cells.
+//------------------------------------------------------------------------------------------------
+
+namespace {
+
+bool SameTitles(const LevelSetInfo& a, const LevelSetInfo& b)
+{
+    return a.title == b.title && a.author == b.author && a.levelTitles == b.levelTitles;
+}
+
+// The level titles after the level operation, each following its level.
+void MoveTitles(std::vector<std::string>& titles, LevelOperation operation, int a, int b)
+{
+    titles.resize(LevelCount);
+    switch (operation) {
+    case LevelOperation::Copy:
+        titles[size_t(b)] = titles[size_t(a)];
+        break;
+    case LevelOperation::Swap:
+        std::swap(titles[size_t(a)], titles[size_t(b)]);
+        break;
+    case LevelOperation::Insert:
+        titles.insert(titles.begin() + a, std::string());
+        titles.pop_back();
+        break;
+    case LevelOperation::Delete:
+        titles.erase(titles.begin() + a);
+        titles.emplace_back();
+        break;
+    case LevelOperation::None:
+        break;
+    }
+}
+
+}    // namespace
+
 void ResetHistory(EditHistory& history, const SetBricks& set, const LevelSetInfo&)
 {
+    // The titles need no copy of their own: every step that changes them holds them whole.
     ResetHistory(history, set);
 }
 
-bool EditLevels(EditHistory& history, SetBricks& set, LevelSetInfo&, LevelOperation operation, int a, int b)
+bool EditLevels(EditHistory& history, SetBricks& set, LevelSetInfo& titles, LevelOperation operation, int a, int b)
 {
-    return EditLevels(history, set, operation, a, b);
-}
-
-bool RetitleSet(EditHistory&, LevelSetInfo& titles, const LevelSetInfo& changed)
-{
-    titles = changed;
+    const LevelSetInfo before = titles;
+    if (!EditLevels(history, set, operation, a, b))
+        return false;
+    MoveTitles(titles.levelTitles, operation, a, b);
+    if (!SameTitles(before, titles))
+        history.steps.back().info = {before, titles};
     return true;
 }
 
-bool Undo(EditHistory& history, SetBricks& set, LevelSetInfo&)
+bool RetitleSet(EditHistory& history, LevelSetInfo& titles, const LevelSetInfo& changed)
 {
-    return Undo(history, set);
+    if (SameTitles(titles, changed))
+        return false;
+    EditStep step;
+    step.info = {titles, changed};
+    step.info[1].levelTitles.resize(LevelCount);
+    titles = step.info[1];
+    Push(history, std::move(step));
+    return true;
 }
 
-bool Redo(EditHistory& history, SetBricks& set, LevelSetInfo&)
+bool Undo(EditHistory& history, SetBricks& set, LevelSetInfo& titles)
 {
-    return Redo(history, set);
+    if (!Undo(history, set))
+        return false;
+    const EditStep& step = history.steps[history.done];
+    if (!step.info.empty())
+        titles = step.info[0];
+    return true;
+}
+
+bool Redo(EditHistory& history, SetBricks& set, LevelSetInfo& titles)
+{
+    if (!Redo(history, set))
+        return false;
+    const EditStep& step = history.steps[history.done - 1];
+    if (!step.info.empty())
+        titles = step.info[1];
+    return true;
 }

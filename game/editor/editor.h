@@ -42,6 +42,9 @@ bool SetHasUnsavedChanges();
 // Writes the level file and its text file, each replaced whole; the recovery file goes. False,
 // with the reason in error, when either could not be written (nothing is then counted saved).
 bool SaveEditedSet(std::string* error);
+// True when opening the file could succeed: a level file, or nothing there yet. Else false, with
+// the sentence ("FILE is not a level file (N bytes, ...)") in error.
+bool CheckLevelFile(const std::string& file, std::string* error);
 
 //------------------------------------------------------------------------------------------------
 // Recovery (edit_recovery.cpp): unsaved edits kept in the player's folder, offered back by the

@@ -54,13 +54,11 @@ bool IsOneCharacter(const char* key)
     return expected == length;
 }
 
-// Keys the browser keeps for itself: reload, developer tools, and any with Ctrl or Meta held
-// (copy, new tab, close tab). Everything else is the game's, Space and the arrows included,
-// which would otherwise scroll the page.
+// Keys the browser keeps for itself (web_keymap.h says which). Everything else is the game's,
+// Space and the arrows included, which would otherwise scroll the page.
 bool BrowserKeeps(const EmscriptenKeyboardEvent* key)
 {
-    return key->ctrlKey || key->metaKey || strcmp(key->code, "F5") == 0 ||
-           strcmp(key->code, "F12") == 0;
+    return BrowserKeepsKey(key->code, key->ctrlKey, key->metaKey);
 }
 
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* key, void*)

@@ -74,4 +74,14 @@ uint8_t VirtualKeyFromCode(const char* code)
     return 0;
 }
 
+bool BrowserKeepsKey(const char* code, bool ctrl, bool meta)
+{
+    if (meta || strcmp(code, "F5") == 0 || strcmp(code, "F12") == 0)
+        return true;
+    if (!ctrl)
+        return false;
+    const bool letter = strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && code[4] == 0;
+    return !letter || strchr("RTWNQ", code[3]) != nullptr;
+}
+
 }  // namespace plat::web
