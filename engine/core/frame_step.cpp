@@ -57,6 +57,7 @@ static int RestoreDevice()
             return 0;
         RecreateFonts();
         ReplayStateCache();
+        FollowOutputSize(true);
         OpenScene();
         RestoreFlag() = 0;
         return 1;
@@ -86,6 +87,7 @@ static int LiveFrameStep()
     UpdateJoys();
     if (SoundRegistryExists())
         SoundUpdate();
+    FollowOutputSize(false);
     OpenScene();
     return 1;
 }

@@ -56,6 +56,10 @@ void SetHeadlessTextInput(bool delivers);
 // The display and the window
 //------------------------------------------------------------------------------------------------
 
+// The size of the window's output in pixels from now on, as a desktop's high-density display or
+// a resized window gives it (0 x 0: the window's own size, the default). The engine follows it at
+// its next frame step. VANTREX_HEADLESS_OUTPUT ("1920x1080") sets it at the start.
+void SetHeadlessOutputSize(int width, int height);
 // Replaces the list of display modes the headless monitor reports (until the next start).
 void SetHeadlessDisplayModes(const std::vector<DisplayMode>& modes);
 // How many frames have been presented since the start.

@@ -146,10 +146,20 @@ void ResetStatesToDefaults(Device* d)
     }
 }
 
+const Texture* DrawnSourceOwner(const Surface* s)
+{
+    const Texture* owner = s->owner ? s->owner->sourceOf : nullptr;
+    return owner && owner->drawnSource == s->owner ? owner : nullptr;
+}
+
 void ViewportSpace(const Surface* s, uint32_t* width, uint32_t* height)
 {
     *width = s->width;
     *height = s->height;
+    if (const Texture* owner = DrawnSourceOwner(s)) {
+        *width = owner->level.width;
+        *height = owner->level.height;
+    }
     if (s->backBuffer && s->device && !s->device->output.identity) {
         *width = s->device->output.logicalWidth;
         *height = s->device->output.logicalHeight;
@@ -165,18 +175,34 @@ Viewport FullViewport(const Surface* s)
 
 bool IsMappedTarget(const Device* d, const Surface* s)
 {
-    return s == &d->backBuffer && !d->output.identity;
+    return (s == &d->backBuffer && !d->output.identity) || DrawnSourceOwner(s);
 }
 
-Rect MapLogicalRect(const Device* d, const Rect& r)
+OutputMapping TargetMapping(const Device* d, const Surface* s)
 {
-    const OutputMapping& m = d->output;
+    if (s == &d->backBuffer)
+        return d->output;
+    OutputMapping m;
+    m.logicalWidth = s->width;
+    m.logicalHeight = s->height;
+    if (const Texture* owner = DrawnSourceOwner(s)) {
+        m.logicalWidth = owner->level.width;
+        m.logicalHeight = owner->level.height;
+        m.scale = double(s->width) / owner->level.width;
+        m.identity = false;
+    }
+    return m;
+}
+
+Rect MapLogicalRect(const Device* d, const Surface* s, const Rect& r)
+{
+    const OutputMapping m = TargetMapping(d, s);
     auto edge = [](double v) { return CeilDiv(SnapToSubPixel(v), kSubPixel); };
     const int64_t left = edge(r.left * m.scale + m.offsetX);
     const int64_t top = edge(r.top * m.scale + m.offsetY);
     const int64_t right = edge(r.right * m.scale + m.offsetX);
     const int64_t bottom = edge(r.bottom * m.scale + m.offsetY);
-    const Surface& bb = d->backBuffer;
+    const Surface& bb = *s;
     return Rect{int32_t(std::clamp<int64_t>(left, 0, bb.width)),
                 int32_t(std::clamp<int64_t>(top, 0, bb.height)),
                 int32_t(std::clamp<int64_t>(right, 0, bb.width)),
@@ -232,6 +258,7 @@ void DestroyDevice(Device* d)
     if (!d)
         return;
     DetachAll(d);
+    DropShadow(d);
     FreePixels(&d->backBuffer);
     delete d;
 }
@@ -288,6 +315,7 @@ Result ResetDevice(Device* d, uint32_t width, uint32_t height)
     std::fill(bb.pixels, bb.pixels + size_t(bb.pitch) * bb.height, 0xFF000000u);
 
     LoseDefaultPool(d);
+    DropShadow(d);
     SetIdentityMapping(d);
     d->target = &bb;
     d->viewport = FullViewport(&bb);
@@ -319,6 +347,16 @@ Result EndScene(Device* d)
     return DEV_OK;
 }
 
+static void ClearRects(Device* d, Surface* t, uint32_t rectCount, const Rect* rects, uint32_t argb);
+
+// The drawn source of a render target, which its draws and clears also go to (while it has its
+// pixels).
+static Surface* DrawnSourceOf(Surface* t)
+{
+    Texture* source = t->owner ? t->owner->drawnSource : nullptr;
+    return source && source->level.pixels ? &source->level : nullptr;
+}
+
 Result Clear(Device* d, uint32_t rectCount, const Rect* rects, uint32_t flags, uint32_t argb,
              float /*z*/, uint32_t /*stencil*/)
 {
@@ -331,6 +369,18 @@ Result Clear(Device* d, uint32_t rectCount, const Rect* rects, uint32_t flags, u
         return DEV_INVALIDCALL;
     if (t->format == FMT_X8R8G8B8)
         argb |= 0xFF000000u;
+    if (ShadowTakesDrawing(d))
+        ClearRects(d, &d->shadow, rectCount, rects, argb);
+    if (Surface* source = DrawnSourceOf(t)) {
+        // The viewport is in the texture's pixels, the source's logical frame.
+        ClearRects(d, source, rectCount, rects, argb);
+    }
+    ClearRects(d, t, rectCount, rects, argb);
+    return DEV_OK;
+}
+
+static void ClearRects(Device* d, Surface* t, uint32_t rectCount, const Rect* rects, uint32_t argb)
+{
     t->version = NewPixelVersion();
     const Viewport& vp = d->viewport;
     const Rect whole{int32_t(vp.x), int32_t(vp.y), int32_t(vp.x + vp.width),
@@ -347,13 +397,12 @@ Result Clear(Device* d, uint32_t rectCount, const Rect* rects, uint32_t flags, u
         if (r.left >= r.right || r.top >= r.bottom)
             continue;
         if (IsMappedTarget(d, t))
-            r = MapLogicalRect(d, r);
+            r = MapLogicalRect(d, t, r);
         for (int32_t y = r.top; y < r.bottom; ++y) {
             uint32_t* row = t->pixels + size_t(y) * t->pitch;
             std::fill(row + r.left, row + r.right, argb);
         }
     }
-    return DEV_OK;
 }
 
 Result Present(Device* d)
@@ -381,6 +430,7 @@ Result Present(Device* d)
             dst[x] = src[x] | 0xFF000000u;
     }
     ++d->presentCount;
+    d->shadowWhole = d->shadowOn;
     if (d->presentCallback)
         d->presentCallback(d->presentUser, d->front.data(), int(bb.width), int(bb.height),
                            int(bb.width * 4));
@@ -426,6 +476,7 @@ Result SetOutputScale(Device* d, uint32_t logicalWidth, uint32_t logicalHeight, 
         double(logicalHeight) * scale + offsetY > bb.height + slack)
         return DEV_INVALIDCALL;
     OutputMapping& m = d->output;
+    DropShadow(d);
     m.logicalWidth = logicalWidth;
     m.logicalHeight = logicalHeight;
     m.scale = scale;
@@ -566,6 +617,22 @@ Result DrawPrimitiveUP(Device* d, PrimitiveType type, uint32_t primitiveCount,
     if (d->lost || d->drawingSkipped)
         return DEV_OK;
     try {
+        if (Surface* source = DrawnSourceOf(d->target)) {
+            Surface* target = d->target;
+            d->target = source;
+            Result drawn = DrawVertices(d, type, primitiveCount, vertices);
+            d->target = target;
+            if (drawn != DEV_OK)
+                return drawn;
+        }
+        if (ShadowTakesDrawing(d)) {
+            // The same draw unmapped into the logical frame; the viewport is logical already.
+            d->target = &d->shadow;
+            Result shadowed = DrawVertices(d, type, primitiveCount, vertices);
+            d->target = &d->backBuffer;
+            if (shadowed != DEV_OK)
+                return shadowed;
+        }
         return DrawVertices(d, type, primitiveCount, vertices);
     } catch (const std::bad_alloc&) {   // Growing the quad path's scratch rows
         return DEV_OUTOFMEMORY;

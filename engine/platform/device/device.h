@@ -343,6 +343,22 @@ Result SetOutputScale(Device* device, uint32_t logicalWidth, uint32_t logicalHei
                       float offsetX, float offsetY);
 OutputScale GetOutputScale(const Device* device);
 
+// The logical frame at scale 1, for read-backs that must see what an unmapped device draws.
+// While the shadow is on, every draw and clear into the mapped back buffer also runs unmapped
+// into a surface of the logical size; it costs one more frame of drawing per frame, so it is
+// meant for the few frames a read-back needs (a screenshot). Reset, SetOutputScale and turning
+// it off drop it. Nothing (DEV_OK) for an unmapped device, whose back buffer is the logical frame.
+Result SetLogicalShadow(Device* device, bool on);
+// Whether the shadow has been on since the last Present, so that all of it is this frame's.
+bool LogicalShadowComplete(const Device* device);
+// Copies the logical frame into an X8R8G8B8 system-memory surface of the logical size: the
+// back buffer itself when unmapped, the shadow when it is complete, else a box reduction of the
+// mapped back buffer (each logical pixel the mean of the output pixels it covers).
+Result GetLogicalFrameData(Device* device, Surface* systemSurface);
+// The last presented frame at the logical size, into an A8R8G8B8 system-memory surface: as
+// GetFrontBufferData when unmapped, else its box reduction.
+Result GetLogicalFrontData(Device* device, Surface* systemSurface);
+
 // Gives a texture a larger source: a texture of the same picture with more texels (its scale
 // is its width over the texture's; texture coordinates address the same part of the picture in
 // both). A draw into the mapped back buffer samples the smallest of the texture and its
@@ -351,6 +367,20 @@ OutputScale GetOutputScale(const Device* device);
 // detaches them. DEV_INVALIDCALL for a source smaller than the texture either way, the texture
 // itself, a source already attached somewhere, or either having sources or being one already.
 Result AttachScaledSource(Texture* texture, Texture* source);
+// Attaches a larger render-target source (as AttachScaledSource) that every draw and clear into
+// the render-target texture also goes to, mapped by the source's scale: the texture keeps its
+// picture exactly as at scale 1 for read-backs, the source a sharp one for drawing at the output
+// scale. Copies and locks reach the texture alone (FillDrawnSource, CopyOutputToDrawnSource
+// bring the source up to date). DEV_INVALIDCALL for textures that are not render targets of
+// one device, and as AttachScaledSource.
+Result AttachDrawnSource(Texture* texture, Texture* source);
+// Fills the drawn source from its texture, each source pixel the texel under its centre.
+Result FillDrawnSource(Texture* texture);
+// Copies the output pixels that show a logical rectangle of the mapped back buffer into the
+// drawn source of a texture, at the place of the texture's pixel (x, y), each source pixel the
+// output pixel under its centre; as sharp as the frame was. Nothing for a texture without one.
+Result CopyOutputToDrawnSource(Device* device, const Rect& logical, Texture* texture, int32_t x,
+                               int32_t y);
 // How the device rescales a texture whose sources do not match the output scale: TEXF_LINEAR
 // (the default; photographs, text): the nearest source is resampled once to the output scale
 // (a tent filter in premultiplied alpha, made again when its pixels change) and drawn texel

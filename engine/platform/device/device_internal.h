@@ -39,6 +39,9 @@ struct Texture {
     Texture* fitted = nullptr;
     const Surface* fittedFrom = nullptr;
     uint64_t fittedVersion = 0;
+    // A render-target source drawn along with this render target (AttachDrawnSource), owned by
+    // whoever made it.
+    Texture* drawnSource = nullptr;
 };
 
 // How the logical frame lands in the back buffer (SetOutputScale). identity: no mapping at all,
@@ -95,6 +98,10 @@ struct Device {
 
     OutputMapping output;
     std::vector<Vertex2D> mappedVertices;   // Scratch: vertices mapped into the back buffer
+    // The logical frame drawn unmapped beside the mapped back buffer (shadow.cpp), while on.
+    Surface shadow;
+    bool shadowOn = false;
+    bool shadowWhole = false;            // on through a whole frame: every pixel is current
 
     bool quadFastPath = true;
     bool drawingSkipped = false;         // Draws, clears and presents do nothing (fast replays)
@@ -135,10 +142,20 @@ void ResetStatesToDefaults(Device* device);
 Viewport FullViewport(const Surface* surface);
 // The size viewports on the surface are given in: the logical frame's for the back buffer.
 void ViewportSpace(const Surface* surface, uint32_t* width, uint32_t* height);
-// Whether drawing into the surface goes through the output mapping.
+// Whether drawing into the surface goes through a mapping: the mapped back buffer, or a drawn
+// source (mapped by its scale from its texture's size).
 bool IsMappedTarget(const Device* device, const Surface* surface);
-// The back-buffer pixels whose centres lie inside a logical rectangle, cut to the back buffer.
-Rect MapLogicalRect(const Device* device, const Rect& logical);
+// The mapping of drawing into a surface (identity for one that is not mapped).
+OutputMapping TargetMapping(const Device* device, const Surface* surface);
+// The surface's pixels whose centres lie inside a logical rectangle, cut to the surface.
+Rect MapLogicalRect(const Device* device, const Surface* surface, const Rect& logical);
+// The texture whose drawn source the surface is, or null.
+const Texture* DrawnSourceOwner(const Surface* surface);
+
+// shadow.cpp: whether draws and clears into the target also go to the shadow, and the shadow
+// dropped (a reset, a new mapping, the device's end).
+bool ShadowTakesDrawing(const Device* device);
+void DropShadow(Device* device);
 
 // raster.cpp
 Result DrawVertices(Device* device, PrimitiveType type, uint32_t primitiveCount,

@@ -521,9 +521,10 @@ bool BuildPipeline(Device* d, Pipeline* p)
     const uint32_t* rs = d->renderStates;
     p->target = t;
     const bool mapped = IsMappedTarget(d, t);
+    const OutputMapping mapping = TargetMapping(d, t);
     if (mapped) {
         const Viewport& vp = d->viewport;
-        const Rect clip = MapLogicalRect(d, Rect{int32_t(vp.x), int32_t(vp.y),
+        const Rect clip = MapLogicalRect(d, t, Rect{int32_t(vp.x), int32_t(vp.y),
                                                  int32_t(vp.x + vp.width),
                                                  int32_t(vp.y + vp.height)});
         p->clipLeft = clip.left;
@@ -567,13 +568,13 @@ bool BuildPipeline(Device* d, Pipeline* p)
             if (mapped) {
                 // A source off the output scale is fitted to it once, so that draws at the
                 // texture's own size copy texels instead of filtering every pixel.
-                const Texture* source = PickSource(tex, d->output.scale);
+                const Texture* source = PickSource(tex, mapping.scale);
                 const double scale = double(source->level.width) / tex->level.width;
-                if (std::fabs(scale / d->output.scale - 1.0) > 1e-6 &&
+                if (std::fabs(scale / mapping.scale - 1.0) > 1e-6 &&
                     tex->scaledFilter == TEXF_LINEAR)
-                    source = FittedSource(d, tex, source, d->output.scale);
+                    source = FittedSource(d, tex, source, mapping.scale);
                 level = &source->level;
-                st.rescale = double(level->width) / tex->level.width / d->output.scale;
+                st.rescale = double(level->width) / tex->level.width / mapping.scale;
                 st.scaledFilter = tex->scaledFilter;
             }
             st.texture = TextureView{level->pixels, level->pitch, int32_t(level->width),
@@ -666,13 +667,14 @@ static size_t VertexCount(PrimitiveType type, size_t count)
 }
 
 // The vertices placed in the back buffer by the output mapping, in the device's scratch.
-static const Vertex2D* MapVertices(Device* d, PrimitiveType type, uint32_t count, const Vertex2D* v)
+static const Vertex2D* MapVertices(Device* d, const Surface* t, PrimitiveType type,
+                                   uint32_t count, const Vertex2D* v)
 {
     const size_t n = VertexCount(type, count);
     std::vector<Vertex2D>& out = d->mappedVertices;
     if (out.size() < n)
         out.resize(n);
-    const OutputMapping& m = d->output;
+    const OutputMapping m = TargetMapping(d, t);
     for (size_t i = 0; i < n; ++i) {
         out[i] = v[i];
         out[i].x = float(double(v[i].x) * m.scale + m.offsetX);
@@ -690,7 +692,7 @@ Result DrawVertices(Device* d, PrimitiveType type, uint32_t count, const Vertex2
         return DEV_INVALIDCALL;
     p.target->version = NewPixelVersion();
     if (IsMappedTarget(d, p.target))
-        v = MapVertices(d, type, count, v);
+        v = MapVertices(d, p.target, type, count, v);
     const size_t n = count;
     switch (type) {
     case PT_POINTLIST:

@@ -179,8 +179,11 @@ void ReleaseTexture(Texture* t)
     if (!t)
         return;
     ReleaseTexture(t->fitted);
-    if (Texture* owner = t->sourceOf)
+    if (Texture* owner = t->sourceOf) {
         owner->sources.erase(std::find(owner->sources.begin(), owner->sources.end(), t));
+        if (owner->drawnSource == t)
+            owner->drawnSource = nullptr;
+    }
     for (Texture* source : t->sources)
         source->sourceOf = nullptr;
     UnregisterSurface(&t->level);
@@ -200,6 +203,18 @@ Result AttachScaledSource(Texture* t, Texture* source)
         return DEV_OUTOFMEMORY;
     }
     source->sourceOf = t;
+    return DEV_OK;
+}
+
+Result AttachDrawnSource(Texture* t, Texture* source)
+{
+    if (!t || !source || !(t->level.usage & USAGE_RENDERTARGET) ||
+        !(source->level.usage & USAGE_RENDERTARGET) || t->level.device != source->level.device)
+        return DEV_INVALIDCALL;
+    Result attached = AttachScaledSource(t, source);
+    if (attached != DEV_OK)
+        return attached;
+    t->drawnSource = source;
     return DEV_OK;
 }
 

@@ -10,6 +10,20 @@ namespace plat {
 // 2005-03-07 12:00:00 UTC: any fixed moment will do, as long as every run sees the same one.
 static const int64_t defaultCalendarStart = 1110196800;
 
+// "1920x1080"; anything else leaves the output at the window's size.
+static void ParseOutputSize(const char* text)
+{
+    char* end = nullptr;
+    long width = strtol(text, &end, 10);
+    if (!end || *end != 'x')
+        return;
+    long height = strtol(end + 1, &end, 10);
+    if (*end || width <= 0 || height <= 0 || width > 16384 || height > 16384)
+        return;
+    headless.outputWidth = int(width);
+    headless.outputHeight = int(height);
+}
+
 bool StartHeadless(const std::string& script, std::string* error)
 {
     uint64_t clock = headless.clock;   // time never goes backwards, even across runs in one process
@@ -19,6 +33,10 @@ bool StartHeadless(const std::string& script, std::string* error)
     headless.pointerCaptured = true;
     const char* start = getenv("VANTREX_HEADLESS_TIME");
     headless.calendarStart = start && *start ? strtoll(start, nullptr, 10) : defaultCalendarStart;
+    // A child process (a replay verified at another window size) is given its output so.
+    const char* output = getenv("VANTREX_HEADLESS_OUTPUT");
+    if (output && *output)
+        ParseOutputSize(output);
     headless.modes = {
         {640, 480, 60, 22}, {800, 600, 60, 22}, {800, 600, 75, 22}, {1024, 768, 60, 22},
         {1280, 720, 60, 22}, {1920, 1080, 60, 22}, {800, 600, 60, 23},
@@ -53,6 +71,13 @@ void HeadlessMouseInput(int dx, int dy, int buttons)
 void SetHeadlessTextInput(bool delivers)
 {
     headless.deliversText = delivers;
+}
+
+void SetHeadlessOutputSize(int width, int height)
+{
+    bool valid = width > 0 && height > 0 && width <= 16384 && height <= 16384;
+    headless.outputWidth = valid ? width : 0;
+    headless.outputHeight = valid ? height : 0;
 }
 
 void SetHeadlessDisplayModes(const std::vector<DisplayMode>& modes)

@@ -41,6 +41,8 @@ struct HeadlessState {
     int64_t calendarStart;
 
     bool windowOpen;
+    int windowWidth, windowHeight;   // as opened
+    int outputWidth, outputHeight;   // as a test set it; 0: the window's size
     bool minimised;
     bool pointerShown;
     bool pointerCaptured;        // the program lets the window hold the mouse
