@@ -1,6 +1,6 @@
 // The engine at a window output larger than its frame: the device follows the output's size, the
-// game keeps seeing 800 x 600, screenshots and read-backs stay the 1x frame, and targets the game
-// only shows are sharp at the output scale.
+// game keeps seeing 800 x 600, screenshots and read-backs stay the 1x frame, targets the game only
+// shows are sharp at the output scale, and the pointer is mapped back from output pixels.
 #include "graphics_fixture.h"
 
 #include <unistd.h>
@@ -169,6 +169,40 @@ TEST_F(Output, AShownTargetIsSharpOnScreenAndExactWhenReadBack)
     EXPECT_EQ(vx::ReadPixel(13, 13, shown), white);
     EXPECT_EQ(vx::ReadPixel(14, 14, shown), blue);
 
+}
+
+// Output pixels to frame pixels at a fractional scale: 1.8, the frame from x = 240.
+TEST(OutputPointer, PositionsAndMovementAreMappedBackToTheFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(StartHeadlessWindow(
+        "2 pointer 240 0\n3 pointer 242 540\n4 pointer 100 1079\n5 pointer 1677 10\n"
+        "6 pointer 1919 10\n"
+        "7 mouse 1 0\n8 mouse 1 0\n9 mouse 1 0\n10 mouse 1 0\n11 mouse 1 0\n12 mouse 1 0\n"
+        "13 mouse 1 0\n14 mouse 1 0\n15 mouse 1 0\n16 mouse 0 -9\n100 end\n"));
+    plat::SetHeadlessOutputSize(1920, 1080);
+    struct Step {
+        int frame, x, y;
+    } positions[] = {{2, 0, 0}, {3, 1, 300}, {4, 0, 599}, {5, 798, 5}, {6, 799, 5}};
+    int frame = 1, movedX = 0, movedY = 0;
+    for (const Step& s : positions) {
+        while (frame < s.frame) {
+            ASSERT_EQ(vx::FrameStep(), 1);
+            vx::Flip();
+            frame++;
+        }
+        EXPECT_EQ(vx::MouseX(), s.x) << "frame " << s.frame;
+        EXPECT_EQ(vx::MouseY(), s.y) << "frame " << s.frame;
+    }
+    for (; frame < 17; frame++) {
+        ASSERT_EQ(vx::FrameStep(), 1);
+        movedX += vx::MouseXSpeed();
+        movedY += vx::MouseYSpeed();
+        vx::Flip();
+    }
+    // Nine output pixels are five frame pixels, the fractions carried from reading to reading.
+    EXPECT_EQ(movedX, 5);
+    EXPECT_EQ(movedY, -5);
+    StopHeadlessEngine();
 }
 
 }  // namespace

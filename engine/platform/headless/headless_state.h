@@ -43,6 +43,7 @@ struct HeadlessState {
     bool windowOpen;
     int windowWidth, windowHeight;   // as opened
     int outputWidth, outputHeight;   // as a test set it; 0: the window's size
+    double motionCarryX, motionCarryY;   // the fraction of a frame pixel not yet moved
     bool minimised;
     bool pointerShown;
     bool pointerCaptured;        // the program lets the window hold the mouse
@@ -72,6 +73,9 @@ bool LoadHeadlessScript(const std::string& script, std::string* error);
 // read back. The backend table's entries of the same names.
 void HeadlessPollEvents(uint32_t engineFrame);
 bool HeadlessReadMouse(MouseReading* reading);
+// Whether a test gave the window an output of its own size: pointer positions are then output
+// pixels and movement output pixels, mapped to the frame as the device draws it there.
+bool HeadlessOutputChosen();
 int HeadlessListControllers(ControllerInfo* list, int max);
 bool HeadlessReadController(int i, ControllerState* state);
 
