@@ -1,6 +1,7 @@
 // The engine at a window output larger than its frame: the device follows the output's size, the
 // game keeps seeing 800 x 600, screenshots and read-backs stay the 1x frame, targets the game only
-// shows are sharp at the output scale, and the pointer is mapped back from output pixels.
+// shows and text are sharp at the output scale, and the pointer is mapped back from output pixels.
+#include "engine/platform/fonts.h"
 #include "graphics_fixture.h"
 
 #include <unistd.h>
@@ -169,6 +170,49 @@ TEST_F(Output, AShownTargetIsSharpOnScreenAndExactWhenReadBack)
     EXPECT_EQ(vx::ReadPixel(13, 13, shown), white);
     EXPECT_EQ(vx::ReadPixel(14, 14, shown), blue);
 
+}
+
+// At scale 2 a glyph is the face rasterised at twice the size, on the pen origin scaled, inside
+// the place its 1x glyph covers; the text's layout is the 1x one.
+TEST_F(Output, TextIsRasterisedAtTheScaledSize)
+{
+    plat::SetHeadlessOutputSize(1600, 1200);
+    Present();
+    int font = vx::LoadFont("Arial", 20, 0, 0);
+    ASSERT_EQ(vx::FontLoaded(font), 1);
+    vx::SelectFont(font);
+    int width = vx::TextWidth("H");
+    vx::SetClearColor(black);
+    vx::ClearScreen();
+    vx::SetDrawColourARGB(0xFFFFFFFF);
+    vx::DrawText(100, 100, "H", 0, 0);
+    Present();
+
+    plat::FontFace* plain = plat::OpenFontFace("Arial", 20, false, false);
+    plat::FontFace* twice = plat::OpenFontFace("Arial", 40, false, false);
+    ASSERT_TRUE(plain && twice);
+    const plat::Glyph one = *plat::FontGlyph(plain, 'H');
+    const plat::Glyph two = *plat::FontGlyph(twice, 'H');
+    EXPECT_EQ(width, one.advance) << "measured as at 1x";
+    const int penX = 100, baseline = 100 + plat::GetFontMetrics(plain).ascent;
+    const int boxLeft = 2 * (penX + one.left), boxTop = 2 * (baseline - one.top);
+    const int boxRight = boxLeft + 2 * one.width, boxBottom = boxTop + 2 * one.height;
+    int inked = 0, differing = 0;
+    for (int y = boxTop - 4; y < boxBottom + 4; y++) {
+        for (int x = boxLeft - 4; x < boxRight + 4; x++) {
+            uint32_t expected = 0;
+            int column = x - (2 * penX + two.left), row = y - (2 * baseline - two.top);
+            bool inBox = x >= boxLeft && x < boxRight && y >= boxTop && y < boxBottom;
+            if (inBox && column >= 0 && column < two.width && row >= 0 && row < two.height)
+                expected = two.coverage[size_t(row) * size_t(two.width) + size_t(column)];
+            inked += expected == 255;
+            differing += (Shown(x, y) & 0xFF) != expected;
+        }
+    }
+    EXPECT_GT(inked, 40) << "the stems of the H";
+    EXPECT_EQ(differing, 0);
+    plat::CloseFontFace(plain);
+    plat::CloseFontFace(twice);
 }
 
 // Output pixels to frame pixels at a fractional scale: 1.8, the frame from x = 240.

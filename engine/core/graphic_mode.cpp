@@ -235,10 +235,11 @@ void FollowOutputSize(bool refit)
         ReleaseFonts();
         plat::Result reset = plat::ResetDevice(device, uint32_t(width), uint32_t(height));
         RestoreTargetImages();
-        RecreateFonts();
         ReplayStateCache();
-        if (reset != plat::DEV_OK)
+        if (reset != plat::DEV_OK) {
+            RecreateFonts();
             return;
+        }
     }
     outputWidth = width;
     outputHeight = height;
@@ -248,6 +249,8 @@ void FollowOutputSize(bool refit)
                              fit.scale, float(fit.offsetX), float(fit.offsetY));
     plat::SetViewport(device, viewport);
     viewport = plat::GetViewport(device);
+    // Fonts and shown targets take the scale: glyph pages and sources at the output's size.
+    RecreateFonts();
     RefitShownTargets();
 }
 
