@@ -351,9 +351,11 @@ static bool SdlOpenWindow(int width, int height, bool full, const char* title)
         windowWidth = desktop.w;
         windowHeight = desktop.h;
     }
+    // At the display's own pixel density: the engine draws at the drawable's size.
     window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               windowWidth, windowHeight,
-                              SDL_WINDOW_RESIZABLE | (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                  (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window) {
         ReportSdlError("cannot create the window");
         DestroyWindowParts();
