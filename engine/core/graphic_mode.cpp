@@ -3,6 +3,7 @@
 // shutdown.
 #include "engine/internal.h"
 #include "engine/vantrex.h"
+#include "engine/platform/headless_control.h"
 #include "engine/platform/frame_fit.h"
 
 #include <vector>
@@ -233,6 +234,7 @@ void FollowOutputSize(bool refit)
         // device does; they come back from their copies the same way.
         ReleaseTargetImages();
         ReleaseFonts();
+        plat::KeepHeadlessFrame();
         plat::Result reset = plat::ResetDevice(device, uint32_t(width), uint32_t(height));
         RestoreTargetImages();
         ReplayStateCache();
@@ -294,6 +296,7 @@ void ShutdownEngine()
     if (device) {
         WritePendingScreenshot(true);
         plat::AttachWindowDevice(nullptr);
+        plat::KeepHeadlessFrame();
         plat::DestroyDevice(device);
         device = nullptr;
     }

@@ -66,6 +66,11 @@ void SetHeadlessDisplayModes(const std::vector<DisplayMode>& modes);
 int HeadlessFramesPresented();
 // The last presented frame (ARGB, rows top down, width x height), empty before the first.
 const std::vector<uint32_t>& HeadlessLastFrame(int* width, int* height);
+// Presenting keeps only the device's pointer to the frame (valid until its next Present, Reset
+// or end), so a frame nobody reads costs no copy: the engine calls this before it resets or ends
+// the device, and the frame is copied then if it has not been already. Nothing when no headless
+// frame waits.
+void KeepHeadlessFrame();
 // True while a window is open.
 bool HeadlessWindowOpen();
 // Whether the program shows the pointer over the window.

@@ -112,10 +112,8 @@ static void HeadlessPresent(const uint32_t* pixels, int width, int height, int p
 {
     headless.frameWidth = width;
     headless.frameHeight = height;
-    headless.lastFrame.resize(size_t(width) * size_t(height));
-    for (int y = 0; y < height; y++)
-        memcpy(&headless.lastFrame[size_t(y) * width],
-               reinterpret_cast<const uint8_t*>(pixels) + size_t(y) * pitch, size_t(width) * 4);
+    headless.presentedPixels = pixels;
+    headless.presentedPitch = pitch;
     headless.framesPresented++;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/platform/headless_control.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace plat {
 
@@ -90,8 +91,23 @@ int HeadlessFramesPresented()
     return headless.framesPresented;
 }
 
+void KeepHeadlessFrame()
+{
+    if (!headless.presentedPixels)
+        return;
+    const int width = headless.frameWidth, height = headless.frameHeight;
+    headless.lastFrame.resize(size_t(width) * size_t(height));
+    for (int y = 0; y < height; y++)
+        memcpy(&headless.lastFrame[size_t(y) * width],
+               reinterpret_cast<const uint8_t*>(headless.presentedPixels) +
+                   size_t(y) * headless.presentedPitch,
+               size_t(width) * 4);
+    headless.presentedPixels = nullptr;
+}
+
 const std::vector<uint32_t>& HeadlessLastFrame(int* width, int* height)
 {
+    KeepHeadlessFrame();
     *width = headless.frameWidth;
     *height = headless.frameHeight;
     return headless.lastFrame;

@@ -59,6 +59,10 @@ struct HeadlessState {
     int framesPresented;
     std::vector<uint32_t> lastFrame;
     int frameWidth, frameHeight;
+    // The device's presented pixels, valid until its next Present, Reset or end: copied into
+    // lastFrame only when a test reads it or the engine is about to let them go.
+    const uint32_t* presentedPixels;
+    int presentedPitch;
 };
 
 extern HeadlessState headless;
