@@ -112,11 +112,15 @@ void TexturedRow(uint32_t* dst, const uint32_t* src, const int32_t* columns, int
         else
             s = _mm_setr_epi32(int32_t(src[columns[i]]), int32_t(src[columns[i + 1]]),
                                int32_t(src[columns[i + 2]]), int32_t(src[columns[i + 3]]));
+        // Modulating keeps a clear texel clear, so four clear texels are skipped unmodulated.
+        if (kBlend && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), zero)) ==
+                          0xFFFF)
+            continue;
         if (kModulate)
             s = Modulate4(s, m16);
         if (kBlend) {
             const __m128i a = _mm_and_si128(s, alphaMask);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF)
+            if (kModulate && _mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF)
                 continue;
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alphaMask)) != 0xFFFF)
                 s = Blend4(s, Load4(dst + i));
@@ -126,6 +130,8 @@ void TexturedRow(uint32_t* dst, const uint32_t* src, const int32_t* columns, int
 #endif
     for (; i < n; ++i) {
         uint32_t s = kContiguous ? src[i] : src[columns[i]];
+        if (kBlend && (s >> 24) == 0)
+            continue;
         if (kModulate)
             s = ModulatePixel(s, modulate);
         if (kBlend) {
