@@ -2,7 +2,9 @@
 // run: (1) 32 x 32 sprites with a tint and alpha blending, (2) a frame of the game's heavy layers
 // (an opaque 800 x 600 backdrop, two rows of 13 translucent 66 x 32 water tiles stretched from
 // 16 x 16 textures, an 800 x 400 translucent fog bank). Reports megapixels per second of each and
-// the device / SDL ratio (above 1: the device is faster).
+// the device / SDL ratio (above 1: the device is faster). The frame is also drawn at output
+// scales (the logical 800 x 600 mapped into 1600 x 1200, 1920 x 1080 and 2560 x 1440, with 2x
+// and 3x sources beside every picture), reported in milliseconds per frame.
 #include "engine/platform/device/device.h"
 
 #include <SDL.h>
@@ -10,6 +12,8 @@
 
 #include "rate_reporter.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -120,14 +124,38 @@ Workload FrameWorkload()
 // The two renderers
 //------------------------------------------------------------------------------------------------
 
+// A texture of the picture magnified n times (nearest), as a larger source would hold it.
+plat::Texture* MakeTexture(plat::Device* dev, const Picture& p, int n)
+{
+    using namespace plat;
+    Texture* t = nullptr;
+    CreateTexture(dev, uint32_t(p.w * n), uint32_t(p.h * n), 0, FMT_A8R8G8B8, POOL_MANAGED, &t);
+    LockedRect lr{};
+    LockTextureRect(t, 0, nullptr, &lr);
+    for (int y = 0; y < p.h * n; ++y)
+        for (int x = 0; x < p.w * n; ++x)
+            static_cast<uint32_t*>(lr.bits)[size_t(y) * (lr.pitch / 4) + x] =
+                p.pixels[size_t(y / n) * p.w + x / n];
+    UnlockTextureRect(t, 0);
+    return t;
+}
+
+// Where the logical frame goes in an output: the largest scale that fits, centred.
+struct Output {
+    int width, height;
+};
+
 struct DeviceRenderer {
     plat::Device* dev = nullptr;
-    std::vector<plat::Texture*> textures;
+    std::vector<plat::Texture*> textures, sources;
 
-    explicit DeviceRenderer(const Workload& w)
+    explicit DeviceRenderer(const Workload& w, Output out = {kScreenW, kScreenH})
     {
         using namespace plat;
-        dev = CreateDevice(kScreenW, kScreenH);
+        dev = CreateDevice(uint32_t(out.width), uint32_t(out.height));
+        const float scale = std::min(float(out.width) / kScreenW, float(out.height) / kScreenH);
+        SetOutputScale(dev, kScreenW, kScreenH, scale, (out.width - kScreenW * scale) / 2,
+                       (out.height - kScreenH * scale) / 2);
         SetTextureStageState(dev, 0, TSS_COLORARG1, TA_TEXTURE);
         SetTextureStageState(dev, 0, TSS_COLORARG2, TA_DIFFUSE);
         SetTextureStageState(dev, 0, TSS_COLOROP, TOP_MODULATE);
@@ -140,15 +168,14 @@ struct DeviceRenderer {
         SetRenderState(dev, RS_DESTBLEND, BLEND_INVSRCALPHA);
         SetFVF(dev, FVF_VERTEX2D);
         for (const Picture& p : w.pictures) {
-            Texture* t = nullptr;
-            CreateTexture(dev, uint32_t(p.w), uint32_t(p.h), 0, FMT_A8R8G8B8, POOL_MANAGED, &t);
-            LockedRect lr{};
-            LockTextureRect(t, 0, nullptr, &lr);
-            for (int y = 0; y < p.h; ++y)
-                for (int x = 0; x < p.w; ++x)
-                    static_cast<uint32_t*>(lr.bits)[size_t(y) * (lr.pitch / 4) + x] =
-                        p.pixels[size_t(y) * p.w + x];
-            UnlockTextureRect(t, 0);
+            Texture* t = MakeTexture(dev, p, 1);
+            if (scale != 1.0f) {
+                for (int n = 2; n <= 3; ++n) {
+                    Texture* source = MakeTexture(dev, p, n);
+                    AttachScaledSource(t, source);
+                    sources.push_back(source);
+                }
+            }
             textures.push_back(t);
         }
         BeginScene(dev);
@@ -156,6 +183,8 @@ struct DeviceRenderer {
     ~DeviceRenderer()
     {
         for (plat::Texture* t : textures)
+            plat::ReleaseTexture(t);
+        for (plat::Texture* t : sources)
             plat::ReleaseTexture(t);
         plat::DestroyDevice(dev);
     }
@@ -248,10 +277,40 @@ void BM_Sprites_SDL(benchmark::State& s) { RunWorkload<SdlRenderer>(s, Sprites()
 void BM_Frame_Device(benchmark::State& s) { RunWorkload<DeviceRenderer>(s, Frame()); }
 void BM_Frame_SDL(benchmark::State& s) { RunWorkload<SdlRenderer>(s, Frame()); }
 
+// The frame at an output size; the rate stays in logical pixels, the time is what to read.
+void BM_Frame_Device_Scaled(benchmark::State& state)
+{
+    const Output out{int(state.range(0)), int(state.range(1))};
+    DeviceRenderer r(Frame(), out);
+    // The first frame fits every picture to the scale once; it is timed apart.
+    const auto start = std::chrono::steady_clock::now();
+    r.Run(Frame());
+    const std::chrono::duration<double, std::milli> fitting = std::chrono::steady_clock::now() - start;
+    state.counters["first_frame_ms"] = fitting.count();
+    // Memory beside the 1x pictures: the 2x and 3x sources, and the pictures fitted to the scale.
+    const double scale = std::min(double(out.width) / kScreenW, double(out.height) / kScreenH);
+    double sources = 0, fitted = 0;
+    for (const Picture& p : Frame().pictures) {
+        sources += 13.0 * p.w * p.h * 4;   // 2x and 3x: 4 + 9 times the picture
+        fitted += std::round(p.w * scale) * std::round(p.h * scale) * 4;
+    }
+    state.counters["sources_MB"] = sources / 1048576;
+    state.counters["fitted_MB"] = fitted / 1048576;
+    for (auto _ : state) {
+        r.Run(Frame());
+        benchmark::ClobberMemory();
+    }
+}
+
 BENCHMARK(BM_Sprites_Device)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Sprites_SDL)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame_Device)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame_SDL)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame_Device_Scaled)
+    ->Args({1600, 1200})
+    ->Args({1920, 1080})
+    ->Args({2560, 1440})
+    ->Unit(benchmark::kMicrosecond);
 
 
 }  // namespace

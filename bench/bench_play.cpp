@@ -5,7 +5,9 @@
 // the measured region, the game's frame wait lets 1/60 s of virtual time pass (so sounds end as
 // in play) and the set-up is topped up (tests/play_setups.h): the worst level gets its 510
 // bricks back, its balls their speed of 16, its seagulls and effects their slots. Ends with each
-// set-up's share of the 1/60 s frame budget.
+// set-up's share of the 1/60 s frame budget. Each set-up runs at three output sizes (the
+// window's 800 x 600, 1920 x 1080 and 2560 x 1440, the argument being the output's width): the
+// engine draws the 800 x 600 world at the output's resolution.
 #include "engine/vantrex.h"
 #include "engine/platform/headless_control.h"
 #include "game/game_state.h"
@@ -47,6 +49,21 @@ void TheGame()
         started = new Game;
 }
 
+struct OutputSize {
+    int width, height;
+};
+const OutputSize outputSizes[] = {{800, 600}, {1920, 1080}, {2560, 1440}};
+
+// Sets the headless output to the size named by the benchmark's argument (its width) and lets
+// the engine follow it before the measured frames.
+void UseOutputSize(benchmark::State& state)
+{
+    for (const OutputSize& size : outputSizes)
+        if (size.width == state.range(0))
+            plat::SetHeadlessOutputSize(size.width, size.height);
+    vx::FrameStep();
+}
+
 // One measured frame; false, with the run marked failed, when the set-up let the level end.
 bool PlayOneFrame(benchmark::State& state)
 {
@@ -63,6 +80,7 @@ void BM_PlayFrame_Worst(benchmark::State& state)
     TheGame();
     play_setups::Setups setups;
     play_setups::ArmWorst(setups);
+    UseOutputSize(state);
     for (auto _ : state) {
         state.PauseTiming();
         WaitFrame();
@@ -80,6 +98,7 @@ void BM_PlayFrame_Typical(benchmark::State& state)
     TheGame();
     play_setups::Setups setups;
     play_setups::ArmTypical(setups);
+    UseOutputSize(state);
     for (auto _ : state) {
         state.PauseTiming();
         WaitFrame();
@@ -92,8 +111,8 @@ void BM_PlayFrame_Typical(benchmark::State& state)
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_PlayFrame_Worst)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlayFrame_Typical)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFrame_Worst)->Arg(800)->Arg(1920)->Arg(2560)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFrame_Typical)->Arg(800)->Arg(1920)->Arg(2560)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -101,18 +120,22 @@ int main(int argc, char** argv)
 {
     RateReporter reporter("frames/s");
     RunRepeatedBenchmarks(argc, argv, reporter);
-    double shares[2] = {0, 0};
     const char* names[2] = {"Worst", "Typical"};
-    for (int i = 0; i < 2; i++) {
-        const double rate = reporter.Rate(std::string("BM_PlayFrame_") + names[i]);
-        if (rate <= 0)
-            continue;
-        const double ms = 1000.0 / rate;
-        shares[i] = 100.0 * ms / kFrameBudgetMs;
-        std::printf("%-8s %7.3f ms per frame, %5.1f%% of the %.2f ms frame budget\n", names[i], ms,
-                    shares[i], kFrameBudgetMs);
+    for (const OutputSize& size : outputSizes) {
+        double shares[2] = {0, 0};
+        for (int i = 0; i < 2; i++) {
+            const double rate = reporter.Rate(std::string("BM_PlayFrame_") + names[i] + "/" +
+                                              std::to_string(size.width));
+            if (rate <= 0)
+                continue;
+            const double ms = 1000.0 / rate;
+            shares[i] = 100.0 * ms / kFrameBudgetMs;
+            std::printf("%4dx%-4d %-8s %7.3f ms per frame, %5.1f%% of the %.2f ms frame budget\n",
+                        size.width, size.height, names[i], ms, shares[i], kFrameBudgetMs);
+        }
+        std::printf("%4dx%-4d frame budget used: worst %.1f%%, typical %.1f%%\n", size.width,
+                    size.height, shares[0], shares[1]);
     }
-    std::printf("frame budget used: worst %.1f%%, typical %.1f%%\n", shares[0], shares[1]);
     benchmark::Shutdown();
     delete started;
     return 0;

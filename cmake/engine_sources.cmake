@@ -80,8 +80,11 @@ set(VANTREX_PLATFORM_SOURCES
   ${VANTREX_ROOT}/engine/platform/codecs/sound_decode.cpp
   ${VANTREX_ROOT}/engine/platform/codecs/wav.cpp
   ${VANTREX_ROOT}/engine/platform/device/device.cpp
+  ${VANTREX_ROOT}/engine/platform/device/drawn_source.cpp
+  ${VANTREX_ROOT}/engine/platform/device/fitted.cpp
   ${VANTREX_ROOT}/engine/platform/device/quad.cpp
   ${VANTREX_ROOT}/engine/platform/device/raster.cpp
+  ${VANTREX_ROOT}/engine/platform/device/shadow.cpp
   ${VANTREX_ROOT}/engine/platform/device/surfaces.cpp
   ${VANTREX_ROOT}/engine/platform/frame_fit.cpp
   ${VANTREX_ROOT}/engine/platform/headless/headless_audio.cpp

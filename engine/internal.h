@@ -142,8 +142,19 @@ bool PictureDecodingDeferred();
 void DecodeOneWaitingImage();   // The image waiting longest gets its frames
 void EndPictureDecoding();      // The registry is gone: nothing waits, decoding is no longer deferred
 
+// The device fitted to the window's output size when it changes (graphic_mode.cpp): the back
+// buffer at the output's pixels, the logical frame mapped into it. Called between frames;
+// refit sets the mapping again after a reset that kept the size.
+void FollowOutputSize(bool refit);
+// Whether the back buffer is the output's and the logical frame is mapped into it.
+bool OutputMapped();
+// A screenshot asked for while the frame is mapped is written at the next Flip that has the
+// whole logical frame (screenshots.cpp); at the end, whatever is pending is written as it is.
+void WritePendingScreenshot(bool now);
+
 // Device objects that a lost device takes with it (render targets, fonts)
 void ReleaseTargetImages();
+void RefitShownTargets();       // Shown targets given sources at the output scale (or none at 1)
 bool RestoreTargetImages();     // False when a target cannot be rebuilt
 void ReleaseFonts();
 void RecreateFonts();

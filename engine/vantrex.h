@@ -384,6 +384,7 @@ int CharWidth();                                // Width of "X"
 //------------------------------------------------------------------------------------------------
 
 int CreateTargetImage(int width, int height);   // Image that can be drawn into
+int CreateShownTargetImage(int width, int height);  // The same, only ever shown: drawn sharp at the window's scale too
 void SetDrawTarget(int target);                 // Draw into an image or back to the back buffer
 int BackBufferTarget();                         // BACK_BUFFER
 int FrontBufferTarget();                        // FRONT_BUFFER

@@ -130,7 +130,7 @@ static void LoadImages()
     game.deckImage = Picture("sopra.png");
     game.cannonImage = Picture("cannon.png");
 
-    game.splatCanvas = CreateTargetImage(128, 64);
+    game.splatCanvas = CreateShownTargetImage(128, 64);
     SetDrawTarget(SelectImageFrame(game.splatCanvas, 0));
     SetClearColor(0);
     ClearScreen();

@@ -286,8 +286,8 @@ PlayResult PlayLevel()
     // left as Escape leaves it, so the game is saved at the level that would have come next.
     if (CloseRequested())
         return Quit;
-    int zoomTarget = CreateTargetImage(320, 240);
-    int snapshotTarget = CreateTargetImage(int(game.W), int(game.H));
+    int zoomTarget = CreateShownTargetImage(320, 240);
+    int snapshotTarget = CreateShownTargetImage(int(game.W), int(game.H));
     pauseZoomTarget = zoomTarget;
     pauseSnapshotTarget = snapshotTarget;
     PlayResult result = Cleared;

@@ -1,5 +1,7 @@
 // The frame's place in windows of every shape, pointer positions mapped back into the frame, and
-// the processor's scaler against the same mapping.
+// the processor's scaler against the same mapping; drawing at the output's resolution, its
+// pointer mapping checked against what the device draws there.
+#include "engine/platform/device/device.h"
 #include "engine/platform/frame_fit.h"
 
 #include <gtest/gtest.h>
@@ -146,5 +148,96 @@ TEST(FrameFit, ScalerShowsWhatThePointerMappingNames)
                 wrong += got != want;
             }
         EXPECT_EQ(wrong, 0);
+    }
+}
+
+// The frame drawn at the output's resolution (fractional scales, a window smaller than the
+// frame, wide and tall outputs): every output pixel's pointer position maps to the frame
+// column and row the device shows there, and a warp to a frame pixel lands on it.
+TEST(OutputFit, PointerMapsToThePixelTheDeviceShows)
+{
+    struct Case {
+        int width, height;
+        float scale;
+        int offsetX, offsetY;
+    } cases[] = {
+        {1920, 1080, 1.8f, 240, 0},
+        {2560, 1440, 2.4f, 320, 0},
+        {1366, 768, 1.28f, 171, 0},
+        {1000, 700, 700.0f / 600.0f, 33, 0},
+        {1280, 1024, 1.6f, 0, 32},
+        {640, 480, 0.8f, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const plat::OutputFit fit = plat::FitOutput(800, 600, c.width, c.height);
+        EXPECT_EQ(fit.scale, c.scale);
+        EXPECT_EQ(fit.offsetX, c.offsetX);
+        EXPECT_EQ(fit.offsetY, c.offsetY);
+
+        plat::Device* dev = plat::CreateDevice(uint32_t(c.width), uint32_t(c.height));
+        ASSERT_NE(dev, nullptr);
+        ASSERT_EQ(plat::SetOutputScale(dev, 800, 600, fit.scale, float(fit.offsetX),
+                                       float(fit.offsetY)),
+                  plat::DEV_OK);
+        plat::SetFVF(dev, plat::FVF_VERTEX2D);
+        plat::SetTextureStageState(dev, 0, plat::TSS_COLOROP, plat::TOP_SELECTARG1);
+        plat::SetTextureStageState(dev, 0, plat::TSS_COLORARG1, plat::TA_DIFFUSE);
+        plat::BeginScene(dev);
+        // Each frame column as a quad of its own colour (its number + 1), then each row.
+        for (int pass = 0; pass < 2; ++pass) {
+            const int count = pass == 0 ? 800 : 600;
+            for (int i = 0; i < count; ++i) {
+                const float a = float(i), b = float(i + 1);
+                const uint32_t colour = 0xFF000000u | uint32_t(i + 1);
+                plat::Vertex2D q[4];
+                if (pass == 0) {
+                    q[0] = {a, 600, 0, 1, colour, 0, 0};
+                    q[1] = {a, 0, 0, 1, colour, 0, 0};
+                    q[2] = {b, 600, 0, 1, colour, 0, 0};
+                    q[3] = {b, 0, 0, 1, colour, 0, 0};
+                } else {
+                    q[0] = {0, b, 0, 1, colour, 0, 0};
+                    q[1] = {0, a, 0, 1, colour, 0, 0};
+                    q[2] = {800, b, 0, 1, colour, 0, 0};
+                    q[3] = {800, a, 0, 1, colour, 0, 0};
+                }
+                ASSERT_EQ(plat::DrawPrimitiveUP(dev, plat::PT_TRIANGLESTRIP, 2, q), plat::DEV_OK);
+            }
+            plat::LockedRect lr{};
+            ASSERT_EQ(plat::LockRect(plat::GetBackBuffer(dev), nullptr, &lr), plat::DEV_OK);
+            const uint32_t* pixels = static_cast<const uint32_t*>(lr.bits);
+            const int pitch = lr.pitch / 4;
+            int wrong = 0;
+            const int along = pass == 0 ? c.width : c.height;
+            for (int o = 0; o < along; ++o) {
+                // Along the middle of the frame, where the other axis is surely inside.
+                const int x = pass == 0 ? o : c.width / 2, y = pass == 0 ? c.height / 2 : o;
+                const uint32_t shown = pixels[size_t(y) * size_t(pitch) + size_t(x)];
+                int fx = 0, fy = 0;
+                plat::OutputToLogical(fit, 800, 600, x, y, &fx, &fy);
+                const int mapped = pass == 0 ? fx : fy;
+                const int first = pass == 0 ? fit.offsetX : fit.offsetY;
+                if (shown == 0xFF000000u) {   // A bar: the nearest edge pixel
+                    wrong += mapped != (o < first ? 0 : count - 1);
+                    continue;
+                }
+                wrong += mapped != int(shown & 0xFFFFu) - 1;
+            }
+            EXPECT_EQ(wrong, 0) << (pass == 0 ? "columns" : "rows");
+            plat::UnlockRect(plat::GetBackBuffer(dev));
+        }
+        plat::DestroyDevice(dev);
+
+        if (fit.scale < 1.0f)
+            continue;   // Smaller than the frame: some pixels are shown nowhere
+        int strays = 0;
+        for (int i = 0; i < 800; ++i) {
+            int ox = 0, oy = 0, fx = 0, fy = 0;
+            plat::LogicalToOutput(fit, i, i * 600 / 800, &ox, &oy);
+            plat::OutputToLogical(fit, 800, 600, ox, oy, &fx, &fy);
+            strays += fx != i || fy != i * 600 / 800;
+        }
+        EXPECT_EQ(strays, 0);
     }
 }

@@ -195,6 +195,30 @@ TEST_F(FrameLoop, MinimiseAndRestoreResetTheDeviceAndReplayTheStates)
     EXPECT_EQ(Pixel(400, 300), 0xFF0A141Eu);
 }
 
+// The backend keeps only the device's pointer to a presented frame until it is read: the frame
+// must still be there to read after the device resized its buffers and after the device is gone.
+TEST_F(FrameLoop, TheLastFrameOutlivesTheDeviceResetAndItsEnd)
+{
+    Start("");
+    ASSERT_EQ(vx::FrameStep(), 1);
+    vx::SetClearRGB(10, 20, 30);
+    vx::ClearScreen();
+    vx::Flip();
+    plat::SetHeadlessOutputSize(1600, 1200);
+    ASSERT_EQ(vx::FrameStep(), 1);   // resets the device to the new output
+    int width, height;
+    EXPECT_EQ(plat::HeadlessLastFrame(&width, &height).size(), 800u * 600u);
+    EXPECT_EQ(Pixel(799, 599), 0xFF0A141Eu);
+
+    vx::SetClearRGB(40, 50, 60);
+    vx::ClearScreen();
+    vx::Flip();
+    vx::ShutdownEngine();
+    EXPECT_EQ(plat::HeadlessLastFrame(&width, &height).size(), 1600u * 1200u);
+    EXPECT_EQ(width, 1600);
+    EXPECT_EQ(Pixel(1599, 1199), 0xFF28323Cu);
+}
+
 // A close is the player asking the program to stop: the loop that runs ends, and so does every
 // loop after it, until a new window is made.
 TEST_F(FrameLoop, CloseEndsEveryLoopFromThenOn)

@@ -278,11 +278,13 @@ protected:
     // Runs the game (or another program) in the folder with these arguments (and a headless
     // script, when given).
     Result Run(std::vector<std::string> args, const std::string& script = "",
-               const fs::path& program = GameFolder / "marivole")
+               const fs::path& program = GameFolder / "marivole",
+               const std::vector<std::string>& moreEnvironment = {})
     {
         fs::path scriptPath = folder.string() + ".script", outPath = folder.string() + ".out";
         std::vector<std::string> environment = EnvironmentWithout({"VANTREX_HEADLESS=", "MARIVOLE_HOME="});
         environment.push_back("MARIVOLE_HOME=" + home.string());
+        environment.insert(environment.end(), moreEnvironment.begin(), moreEnvironment.end());
         if (!script.empty()) {
             WriteText(scriptPath, script);
             environment.push_back("VANTREX_HEADLESS=" + scriptPath.string());
@@ -337,6 +339,12 @@ TEST_F(Replays, RecordedGamesEndAsRecorded)
         EXPECT_NE(r.output.find(std::string("state ") + c.state), std::string::npos)
             << c.file << " should end in state " << c.state << ": " << r.output;
     }
+    // Drawn into a 1920 x 1080 output, the game plays the same.
+    Result wide = Run({"--replay", (ReplayFixtures / cases[0].file).string(), "--verify"}, "",
+                      GameFolder / "marivole", {"VANTREX_HEADLESS_OUTPUT=1920x1080"});
+    EXPECT_EQ(wide.code, 0) << wide.output;
+    EXPECT_NE(wide.output.find(std::string("state ") + cases[0].state), std::string::npos)
+        << wide.output;
 }
 
 TEST_F(Replays, EveryGameIsRecordedAndPlaysAgainExactly)

@@ -2,6 +2,7 @@
 // restore, this frame's input, the sound system's per-frame work, and the scene opened.
 #include "engine/internal.h"
 #include "engine/vantrex.h"
+#include "engine/platform/headless_control.h"
 
 namespace vx {
 
@@ -49,6 +50,7 @@ static int RestoreDevice()
         // A device that answers OK was never really lost (a windowed window was minimised):
         // rebuilding what the window procedure released is all that is left to do.
         if (level == plat::DEV_DEVICENOTRESET) {
+            plat::KeepHeadlessFrame();
             if (plat::ResetDevice(device, 0, 0) != plat::DEV_OK)
                 continue;
             SceneOpen() = false;   // a reset closes the device's scene
@@ -57,6 +59,7 @@ static int RestoreDevice()
             return 0;
         RecreateFonts();
         ReplayStateCache();
+        FollowOutputSize(true);
         OpenScene();
         RestoreFlag() = 0;
         return 1;
@@ -86,6 +89,7 @@ static int LiveFrameStep()
     UpdateJoys();
     if (SoundRegistryExists())
         SoundUpdate();
+    FollowOutputSize(false);
     OpenScene();
     return 1;
 }

@@ -3,6 +3,8 @@
 // shutdown.
 #include "engine/internal.h"
 #include "engine/vantrex.h"
+#include "engine/platform/headless_control.h"
+#include "engine/platform/frame_fit.h"
 
 #include <vector>
 
@@ -16,6 +18,7 @@ static std::vector<plat::DisplayMode> modeList;
 static VString videoCardName;
 static uint32_t textureMemory;
 static plat::Viewport viewport;
+static int outputWidth, outputHeight;   // the output the device is fitted to
 
 plat::Device* TheDevice()
 {
@@ -101,6 +104,8 @@ static uint32_t InitDevice(int width, int height, int depth, uint8_t windowed)
     device = plat::CreateDevice(uint32_t(width), uint32_t(height));
     if (!device)
         return 0x80004005u;
+    outputWidth = width;
+    outputHeight = height;
     plat::SetPresentCallback(device, PresentToWindow, nullptr);
     plat::AttachWindowDevice(device);
     ResetStateCache();
@@ -197,6 +202,60 @@ void SetDrawViewport(int x, int y, int width, int height)
         viewport = v;
 }
 
+bool OutputMapped()
+{
+    if (!device)
+        return false;
+    plat::SurfaceDesc desc;
+    plat::GetSurfaceDesc(plat::GetBackBuffer(device), &desc);
+    plat::OutputScale scale = plat::GetOutputScale(device);
+    return desc.width != scale.logicalWidth || desc.height != scale.logicalHeight;
+}
+
+void FollowOutputSize(bool refit)
+{
+    const plat::Backend& backend = plat::Current();
+    if (!device || !backend.OutputSize || SceneOpen() || DrawingToImage())
+        return;
+    int width = 0, height = 0;
+    backend.OutputSize(&width, &height);
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
+        return;
+    bool unmapped = width == requestedWidth && height == requestedHeight;
+    if (width == outputWidth && height == outputHeight && (!refit || unmapped))
+        return;
+    if (plat::TestCooperativeLevel(device) != plat::DEV_OK)
+        return;   // the restore after the window comes back fits it
+    WritePendingScreenshot(true);
+    plat::SurfaceDesc desc;
+    plat::GetSurfaceDesc(plat::GetBackBuffer(device), &desc);
+    if (int(desc.width) != width || int(desc.height) != height) {
+        // A new back buffer goes with a reset, which takes render targets and fonts as a lost
+        // device does; they come back from their copies the same way.
+        ReleaseTargetImages();
+        ReleaseFonts();
+        plat::KeepHeadlessFrame();
+        plat::Result reset = plat::ResetDevice(device, uint32_t(width), uint32_t(height));
+        RestoreTargetImages();
+        ReplayStateCache();
+        if (reset != plat::DEV_OK) {
+            RecreateFonts();
+            return;
+        }
+    }
+    outputWidth = width;
+    outputHeight = height;
+    plat::OutputFit fit = plat::FitOutput(requestedWidth, requestedHeight, width, height);
+    if (fit.scale > 0.0f)
+        plat::SetOutputScale(device, uint32_t(requestedWidth), uint32_t(requestedHeight),
+                             fit.scale, float(fit.offsetX), float(fit.offsetY));
+    plat::SetViewport(device, viewport);
+    viewport = plat::GetViewport(device);
+    // Fonts and shown targets take the scale: glyph pages and sources at the output's size.
+    RecreateFonts();
+    RefitShownTargets();
+}
+
 int ScreenWidth() { return int(viewport.width); }
 int ScreenHeight() { return int(viewport.height); }
 int ScreenDepth() { return requestedDepth; }
@@ -235,7 +294,9 @@ void ShutdownEngine()
     DestroyRegistries();
     CloseControllers();
     if (device) {
+        WritePendingScreenshot(true);
         plat::AttachWindowDevice(nullptr);
+        plat::KeepHeadlessFrame();
         plat::DestroyDevice(device);
         device = nullptr;
     }

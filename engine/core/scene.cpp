@@ -34,6 +34,7 @@ int Flip()
     if (!device || !sceneOpen)
         return 0;
     RunFlipHook();
+    WritePendingScreenshot(false);
     plat::EndScene(device);
     int result = plat::Present(device);
     sceneOpen = false;

@@ -7,6 +7,11 @@
 // device, which is why the engine releases every font object before a reset and rebuilds it
 // afterwards. A glyph is drawn as one quad of its page, modulated by the drawing colour.
 //
+// At an output scale above 1 the font also opens its face at the scaled size, and each page gets
+// a scaled page as its larger source: every glyph rasterised again at the scaled size, its bitmap
+// on the scaled pen origin inside the glyph's slot times the scale. Layout, metrics and every
+// read of the pages stay the 1x ones; only what the output shows is finer.
+//
 // Layout follows the kit's text drawing: lines end at '\n', "\r\n" or a lone '\r'; a tab moves
 // the pen to the next multiple of eight average character widths from the line's start (the
 // default tab stops of a Windows font); a text's width is its widest line, and every line is one
@@ -18,6 +23,7 @@
 #include "engine/vantrex.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -34,10 +40,13 @@ struct GlyphSlot {
 struct GlyphPage {
     plat::Texture* texture;
     int width, height;
+    plat::Texture* scaled;     // the page at the output scale, or null
 };
 
 struct FontObject {
     plat::FontFace* face;
+    plat::FontFace* scaledFace;                // the face at size times the scale, or null
+    float scale;
     plat::FontMetrics metrics;
     std::vector<GlyphPage> pages;              // the last one is being filled
     int shelfX, shelfY, shelfHeight;           // the packing cursor in the last page
@@ -75,6 +84,17 @@ static FontObject* CreateFontObject(const Font& font)
     FontObject* object = new FontObject();
     object->face = face;
     object->metrics = plat::GetFontMetrics(face);
+    object->scale = 1.0f;
+    if (plat::Device* device = TheDevice(); device && OutputMapped()) {
+        float scale = plat::GetOutputScale(device).scale;
+        int size = int(std::lround(font.size * scale));
+        if (scale > 1.0f && size > font.size) {
+            object->scaledFace = plat::OpenFontFace(font.face.c_str(), size, font.bold,
+                                                    font.italic);
+            if (object->scaledFace)
+                object->scale = scale;
+        }
+    }
     return object;
 }
 
@@ -82,8 +102,11 @@ static void ReleaseFontObject(FontObject* object)
 {
     if (!object)
         return;
-    for (GlyphPage& page : object->pages)
+    for (GlyphPage& page : object->pages) {
+        plat::ReleaseTexture(page.scaled);
         plat::ReleaseTexture(page.texture);
+    }
+    plat::CloseFontFace(object->scaledFace);
     plat::CloseFontFace(object->face);
     delete object;
 }
@@ -109,13 +132,66 @@ static bool AddPage(FontObject* object, int w, int h)
     if (plat::CreateTexture(device, uint32_t(width), uint32_t(height), 0, plat::FMT_A8R8G8B8,
                             plat::POOL_DEFAULT, &page) != plat::DEV_OK)
         return false;
-    object->pages.push_back({page, width, height});
+    plat::Texture* scaled = nullptr;
+    if (object->scaledFace) {
+        uint32_t scaledWidth = uint32_t(std::lround(width * object->scale));
+        uint32_t scaledHeight = uint32_t(std::lround(height * object->scale));
+        if (plat::CreateTexture(device, scaledWidth, scaledHeight, 0, plat::FMT_A8R8G8B8,
+                                plat::POOL_DEFAULT, &scaled) != plat::DEV_OK)
+            scaled = nullptr;
+        // Drawn from texel for pixel: the page's scale is the output's but for rounding.
+        if (scaled && (plat::AttachScaledSource(page, scaled) != plat::DEV_OK ||
+                       plat::SetScaledFilter(page, plat::TEXF_POINT) != plat::DEV_OK)) {
+            plat::ReleaseTexture(scaled);
+            scaled = nullptr;
+        }
+    }
+    object->pages.push_back({page, width, height, scaled});
     object->shelfX = object->shelfY = object->shelfHeight = 0;
     return true;
 }
 
+// The glyph rasterised at the scaled size into the scaled page: inside the 1x slot's place
+// times the scale, its bitmap where the scaled face puts it from the pen, the pen where the 1x
+// glyph has it (what falls outside the slot's place is cut).
+static void PlaceScaledGlyph(FontObject* object, const GlyphPage& page, const plat::Glyph& glyph,
+                             uint8_t byte, int slotX, int slotY)
+{
+    const plat::Glyph* scaled = plat::FontGlyph(object->scaledFace, byte);
+    plat::SurfaceDesc desc;
+    plat::GetTextureLevelDesc(page.scaled, 0, &desc);
+    const double sx = double(desc.width) / page.width, sy = double(desc.height) / page.height;
+    const int left = int(std::lround(slotX * sx)), top = int(std::lround(slotY * sy));
+    const int right = std::min(int(desc.width), int(std::lround((slotX + glyph.width) * sx)));
+    const int bottom = std::min(int(desc.height), int(std::lround((slotY + glyph.height) * sy)));
+    if (right <= left || bottom <= top)
+        return;
+    // The pen origin in the scaled page, and the scaled bitmap's corner from it.
+    const int originX = int(std::lround((slotX - glyph.left) * sx));
+    const int originY = int(std::lround((slotY + glyph.top) * sy));
+    const int bitmapX = originX + scaled->left, bitmapY = originY - scaled->top;
+    plat::Rect rect = {left, top, right, bottom};
+    plat::LockedRect locked;
+    if (plat::LockTextureRect(page.scaled, 0, &rect, &locked) != plat::DEV_OK)
+        return;
+    for (int y = top; y < bottom; y++) {
+        uint32_t* texels = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) +
+                                                       std::ptrdiff_t(y - top) * locked.pitch);
+        const int row = y - bitmapY;
+        for (int x = left; x < right; x++) {
+            const int column = x - bitmapX;
+            uint32_t coverage = 0;
+            if (row >= 0 && row < scaled->height && column >= 0 && column < scaled->width)
+                coverage = scaled->coverage[size_t(row) * size_t(scaled->width) + size_t(column)];
+            texels[x - left] = coverage << 24 | 0x00FFFFFFu;
+        }
+    }
+    plat::UnlockTextureRect(page.scaled, 0);
+}
+
 // Copies a glyph's coverage into the pages, on a shelf of the last page or on a new page.
-static void PlaceGlyph(FontObject* object, const plat::Glyph& glyph, GlyphSlot* slot)
+static void PlaceGlyph(FontObject* object, uint8_t byte, const plat::Glyph& glyph,
+                       GlyphSlot* slot)
 {
     slot->placed = true;
     slot->page = -1;
@@ -143,6 +219,9 @@ static void PlaceGlyph(FontObject* object, const plat::Glyph& glyph, GlyphSlot* 
             texels[column] = uint32_t(coverage[column]) << 24 | 0x00FFFFFFu;
     }
     plat::UnlockTextureRect(page, 0);
+    if (object->pages.back().scaled)
+        PlaceScaledGlyph(object, object->pages.back(), glyph, byte, object->shelfX,
+                         object->shelfY);
     slot->page = int(object->pages.size()) - 1;
     slot->x = object->shelfX;
     slot->y = object->shelfY;
@@ -157,7 +236,7 @@ static void DrawGlyph(FontObject* object, uint8_t byte, const plat::Glyph& glyph
         return;
     GlyphSlot& slot = object->slots[byte];
     if (!slot.placed)
-        PlaceGlyph(object, glyph, &slot);
+        PlaceGlyph(object, byte, glyph, &slot);
     if (slot.page < 0)
         return;
     const GlyphPage& page = object->pages[slot.page];

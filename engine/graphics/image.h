@@ -17,6 +17,8 @@ struct TargetSurfaces {
     plat::Surface* surface;
     plat::Surface* backup;
     plat::RenderToSurface* renderToSurface;
+    bool shown;                  // made by CreateShownTargetImage
+    plat::Texture* source;       // its picture at the output scale, drawn along with it; or null
 };
 
 // A picture whose decoding waits for the first use of an image made from it (images from a

@@ -43,6 +43,7 @@ void DestroyImage(Image* image)
         return;
     ForgetWaitingImage(image);
     if (image->target) {
+        plat::ReleaseTexture(image->target->source);
         plat::ReleaseSurface(image->target->backup);
         plat::ReleaseRenderToSurface(image->target->renderToSurface);
         delete image->target;

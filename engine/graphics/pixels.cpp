@@ -117,6 +117,17 @@ void CopyRectangle(uint32_t sourceX, uint32_t sourceY, uint32_t width, uint32_t 
         height = Smaller(height, uint32_t(ImageHeight(destination)));
         CopySurfacePixels(source, sourceX, sourceY, width, height, destination, destinationX,
                           destinationY);
+        // A shown target takes the frame as sharp as the output showed it.
+        if (source == BACK_BUFFER && to->target && to->target->source && OutputMapped() &&
+            uint64_t(sourceX) + width <= uint64_t(ScreenWidth()) &&
+            uint64_t(sourceY) + height <= uint64_t(ScreenHeight()) &&
+            uint64_t(destinationX) + width <= uint64_t(to->frameWidth) &&
+            uint64_t(destinationY) + height <= uint64_t(to->frameHeight))
+            plat::CopyOutputToDrawnSource(
+                TheDevice(),
+                plat::Rect{int32_t(sourceX), int32_t(sourceY), int32_t(sourceX + width),
+                           int32_t(sourceY + height)},
+                ActiveTexture(to), int32_t(destinationX), int32_t(destinationY));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/graphics/image.h"
 #include "engine/platform/codecs.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -69,6 +70,67 @@ int CreateTargetImage(int width, int height)
     return AddImage(image);
 }
 
+int CreateShownTargetImage(int width, int height)
+{
+    int handle = CreateTargetImage(width, height);
+    if (Image* image = ImageOf(handle)) {
+        image->target->shown = true;
+        RefitShownTargets();
+    }
+    return handle;
+}
+
+static void ReleaseShownSource(TargetSurfaces* target)
+{
+    plat::ReleaseTexture(target->source);
+    target->source = nullptr;
+}
+
+// A shown target's source at the output scale, its picture filled from the target's.
+static void FitShownSource(Image* image, float scale)
+{
+    TargetSurfaces* target = image->target;
+    plat::Texture* texture = image->frames.empty() ? nullptr : image->frames[0];
+    if (!texture || !target->surface) {
+        ReleaseShownSource(target);
+        return;
+    }
+    plat::SurfaceDesc desc;
+    plat::GetSurfaceDesc(target->surface, &desc);
+    uint32_t width = uint32_t(std::lround(desc.width * scale));
+    uint32_t height = uint32_t(std::lround(desc.height * scale));
+    if (target->source) {
+        plat::SurfaceDesc had;
+        plat::GetTextureLevelDesc(target->source, 0, &had);
+        if (had.width == width && had.height == height && !plat::IsTextureLost(target->source))
+            return;
+        ReleaseShownSource(target);
+    }
+    if (scale <= 1.0f)
+        return;
+    plat::Texture* source = nullptr;
+    if (plat::CreateTexture(TheDevice(), width, height, plat::USAGE_RENDERTARGET,
+                            plat::FMT_A8R8G8B8, plat::POOL_DEFAULT, &source) != plat::DEV_OK)
+        return;
+    if (plat::AttachDrawnSource(texture, source) != plat::DEV_OK) {
+        plat::ReleaseTexture(source);
+        return;
+    }
+    target->source = source;
+    plat::FillDrawnSource(texture);
+}
+
+void RefitShownTargets()
+{
+    plat::Device* device = TheDevice();
+    if (!device)
+        return;
+    float scale = OutputMapped() ? plat::GetOutputScale(device).scale : 1.0f;
+    for (Image* image : images.items)
+        if (image && image->target && image->target->shown)
+            FitShownSource(image, scale);
+}
+
 static void BeginTarget(Image* image)
 {
     plat::Device* device = TheDevice();
@@ -123,6 +185,7 @@ void ReleaseTargetImages()
     for (Image* image : images.items) {
         if (!image || !image->target || !image->frames[0])
             continue;
+        ReleaseShownSource(image->target);
         plat::ReleaseTexture(image->frames[0]);
         image->frames[0] = nullptr;
         image->target->surface = nullptr;
@@ -166,29 +229,27 @@ plat::Surface* CaptureSurface(int target)
     plat::Device* device = TheDevice();
     if (!device)
         return nullptr;
+    // The screen as the game sees it: the logical frame, whatever the output's size.
+    plat::OutputScale logical = plat::GetOutputScale(device);
     if (target == BACK_BUFFER) {
-        plat::Surface* backBuffer = plat::GetBackBuffer(device);
-        plat::SurfaceDesc desc;
-        plat::GetSurfaceDesc(backBuffer, &desc);
         plat::Surface* copy = nullptr;
-        if (plat::CreateOffscreenPlainSurface(device, desc.width, desc.height, desc.format,
-                                              plat::POOL_SYSTEMMEM, &copy) != plat::DEV_OK)
+        if (plat::CreateOffscreenPlainSurface(device, logical.logicalWidth, logical.logicalHeight,
+                                              plat::FMT_X8R8G8B8, plat::POOL_SYSTEMMEM,
+                                              &copy) != plat::DEV_OK)
             return nullptr;
-        plat::GetRenderTargetData(device, backBuffer, copy);
+        plat::GetLogicalFrameData(device, copy);
         return copy;
     }
     if (target == FRONT_BUFFER) {
-        // The window shows the last presented frame at the back buffer's size; the capture is
-        // the viewport's part of it.
-        plat::SurfaceDesc desc;
-        plat::GetSurfaceDesc(plat::GetBackBuffer(device), &desc);
+        // The window shows the last presented frame; the capture is the viewport's part of it.
         plat::Surface* screen = nullptr;
-        if (plat::CreateOffscreenPlainSurface(device, desc.width, desc.height, plat::FMT_A8R8G8B8,
-                                              plat::POOL_SYSTEMMEM, &screen) != plat::DEV_OK)
+        if (plat::CreateOffscreenPlainSurface(device, logical.logicalWidth, logical.logicalHeight,
+                                              plat::FMT_A8R8G8B8, plat::POOL_SYSTEMMEM,
+                                              &screen) != plat::DEV_OK)
             return nullptr;
-        plat::GetFrontBufferData(device, screen);
+        plat::GetLogicalFrontData(device, screen);
         uint32_t width = uint32_t(ScreenWidth()), height = uint32_t(ScreenHeight());
-        if (width == desc.width && height == desc.height)
+        if (width == logical.logicalWidth && height == logical.logicalHeight)
             return screen;
         plat::Surface* cut = CopyOfSize(screen, width, height, plat::FMT_A8R8G8B8);
         plat::ReleaseSurface(screen);

@@ -1,6 +1,8 @@
 // Screenshots: the back buffer written, whole or scaled, under the first free numbered name.
 #include "engine/graphics/image.h"
 
+#include <vector>
+
 namespace vx {
 
 // "shot.jpg" gives shot0000.jpg, shot0001.jpg, ...: the first name nothing has yet, a link that
@@ -23,9 +25,39 @@ static VString NumberedName(const VString& path)
     }
 }
 
+// Screenshots asked for while the frame is mapped into a larger output: written from the 1x
+// shadow once it holds a whole frame, so a shot is the frame the game draws at 800 x 600, byte
+// for byte, whatever the window.
+static std::vector<VString> pendingShots;
+
 void SaveScreenshot(const VString& path)
 {
-    SaveImageFile(BACK_BUFFER, NumberedName(path));
+    plat::Device* device = TheDevice();
+    if (!device || !OutputMapped()) {
+        SaveImageFile(BACK_BUFFER, NumberedName(path));
+        return;
+    }
+    pendingShots.push_back(path);
+    plat::SetLogicalShadow(device, true);
+}
+
+void WritePendingScreenshot(bool now)
+{
+    plat::Device* device = TheDevice();
+    if (pendingShots.empty())
+        return;
+    if (!device) {
+        pendingShots.clear();
+        return;
+    }
+    if (!now && !plat::LogicalShadowComplete(device))
+        return;
+    // Taken one by one: each numbered name is chosen once the one before it is written.
+    std::vector<VString> shots;
+    shots.swap(pendingShots);
+    for (const VString& path : shots)
+        SaveImageFile(BACK_BUFFER, NumberedName(path));
+    plat::SetLogicalShadow(device, false);
 }
 
 void SaveScaledScreenshot(const VString& path, int width, int height)

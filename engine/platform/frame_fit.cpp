@@ -7,6 +7,7 @@
 #include "engine/platform/frame_fit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -70,6 +71,60 @@ void FrameToOutput(const FrameFit& fit, int frameWidth, int frameHeight, int fra
     }
     *outputX = fit.x + int((2 * int64_t(frameX) + 1) * fit.width / (2 * int64_t(frameWidth)));
     *outputY = fit.y + int((2 * int64_t(frameY) + 1) * fit.height / (2 * int64_t(frameHeight)));
+}
+
+// The first output pixel of frame column (or row) i: the first whole position at or after its
+// mapped edge, the edge taken to 1/256 of a pixel as the device takes vertices.
+static int64_t FirstOutputPixel(int64_t i, double scale, int offset)
+{
+    const int64_t edge = int64_t(std::floor((double(i) * scale + offset) * 256.0 + 0.5));
+    return edge >= 0 ? (edge + 255) / 256 : -((-edge) / 256);
+}
+
+OutputFit FitOutput(int frameWidth, int frameHeight, int outputWidth, int outputHeight)
+{
+    if (frameWidth <= 0 || frameHeight <= 0 || outputWidth <= 0 || outputHeight <= 0)
+        return {0.0f, 0, 0};
+    const float scale = std::min(float(outputWidth) / float(frameWidth),
+                                 float(outputHeight) / float(frameHeight));
+    const int usedWidth = int(std::min<int64_t>(outputWidth, FirstOutputPixel(frameWidth, scale, 0)));
+    const int usedHeight =
+        int(std::min<int64_t>(outputHeight, FirstOutputPixel(frameHeight, scale, 0)));
+    return {scale, (outputWidth - usedWidth) / 2, (outputHeight - usedHeight) / 2};
+}
+
+static int LogicalAt(int64_t output, double scale, int offset, int frameSize)
+{
+    int64_t i = int64_t(std::floor((double(output) - offset) / scale));
+    i = std::clamp<int64_t>(i, 0, frameSize - 1);
+    // The division's rounding may name a neighbour: settle it by the edges themselves.
+    while (i > 0 && FirstOutputPixel(i, scale, offset) > output)
+        --i;
+    while (i + 1 < frameSize && FirstOutputPixel(i + 1, scale, offset) <= output)
+        ++i;
+    return int(i);
+}
+
+void OutputToLogical(const OutputFit& fit, int frameWidth, int frameHeight, int outputX,
+                     int outputY, int* frameX, int* frameY)
+{
+    if (!(fit.scale > 0.0f) || frameWidth <= 0 || frameHeight <= 0) {
+        *frameX = *frameY = 0;
+        return;
+    }
+    *frameX = LogicalAt(outputX, fit.scale, fit.offsetX, frameWidth);
+    *frameY = LogicalAt(outputY, fit.scale, fit.offsetY, frameHeight);
+}
+
+void LogicalToOutput(const OutputFit& fit, int frameX, int frameY, int* outputX, int* outputY)
+{
+    auto middle = [&](int i, int offset) {
+        const int64_t first = FirstOutputPixel(i, fit.scale, offset);
+        const int64_t end = std::max(FirstOutputPixel(i + 1, fit.scale, offset), first + 1);
+        return int(first + (end - first - 1) / 2);
+    };
+    *outputX = middle(frameX, fit.offsetX);
+    *outputY = middle(frameY, fit.offsetY);
 }
 
 static void MakeBlocks(FrameScaler* scaler)

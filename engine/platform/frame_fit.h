@@ -26,6 +26,22 @@ void OutputToFrame(const FrameFit& fit, int frameWidth, int frameHeight, int out
 void FrameToOutput(const FrameFit& fit, int frameWidth, int frameHeight, int frameX, int frameY,
                    int* outputX, int* outputY);
 
+// Drawing at the output's resolution: the frame keeps its shape at the largest scale that fits,
+// fractions kept, centred on whole output pixels. The device maps drawing by it
+// (SetOutputScale) and the backends map the pointer back by the same rule.
+struct OutputFit {
+    float scale;             // output pixels per frame pixel; 0 for an empty output
+    int offsetX, offsetY;    // output position of the frame's top-left corner
+};
+
+OutputFit FitOutput(int frameWidth, int frameHeight, int outputWidth, int outputHeight);
+// The frame pixel the device shows at an output pixel (the one whose mapped square holds the
+// output pixel's centre); positions in the bars go to the nearest edge pixel.
+void OutputToLogical(const OutputFit& fit, int frameWidth, int frameHeight, int outputX,
+                     int outputY, int* frameX, int* frameY);
+// The middle output pixel of those showing a frame pixel (for warping the pointer there).
+void LogicalToOutput(const OutputFit& fit, int frameX, int frameY, int* outputX, int* outputY);
+
 // Scales frames of one size into outputs of one size, nearest pixel; the tables are made again
 // only when a size changes, so presenting allocates nothing.
 struct FrameScaler {

@@ -56,12 +56,21 @@ void SetHeadlessTextInput(bool delivers);
 // The display and the window
 //------------------------------------------------------------------------------------------------
 
+// The size of the window's output in pixels from now on, as a desktop's high-density display or
+// a resized window gives it (0 x 0: the window's own size, the default). The engine follows it at
+// its next frame step. VANTREX_HEADLESS_OUTPUT ("1920x1080") sets it at the start.
+void SetHeadlessOutputSize(int width, int height);
 // Replaces the list of display modes the headless monitor reports (until the next start).
 void SetHeadlessDisplayModes(const std::vector<DisplayMode>& modes);
 // How many frames have been presented since the start.
 int HeadlessFramesPresented();
 // The last presented frame (ARGB, rows top down, width x height), empty before the first.
 const std::vector<uint32_t>& HeadlessLastFrame(int* width, int* height);
+// Presenting keeps only the device's pointer to the frame (valid until its next Present, Reset
+// or end), so a frame nobody reads costs no copy: the engine calls this before it resets or ends
+// the device, and the frame is copied then if it has not been already. Nothing when no headless
+// frame waits.
+void KeepHeadlessFrame();
 // True while a window is open.
 bool HeadlessWindowOpen();
 // Whether the program shows the pointer over the window.

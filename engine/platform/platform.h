@@ -155,6 +155,9 @@ struct Backend {
     // the same WM_FULLSCREEN message; nothing when it already is so. Null where the host, not the
     // game, sizes the picture (a browser page).
     void (*SetFullScreen)(bool on);
+    // The size in pixels of what the window shows (its drawable, at the display's own pixel
+    // density): frames of this size are presented 1:1. 0 x 0 while there is no window.
+    void (*OutputSize)(int* width, int* height);
 };
 
 // The backend of this process: headless when VANTREX_HEADLESS is set, else the SDL one.

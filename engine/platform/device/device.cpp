@@ -3,7 +3,7 @@
 // window is minimised. Depends only on the C++ library; surfaces live in surfaces.cpp and
 // drawing in raster.cpp and quad.cpp.
 
-#include "engine/platform/device/device_internal.h"
+#include "engine/platform/device/pipeline.h"
 
 #include <algorithm>
 #include <cstring>
@@ -65,12 +65,19 @@ struct DefaultTables {
 };
 constexpr DefaultTables kDefaults;
 
+uint64_t pixelVersions = 0;   // The last version handed out (the device is single-threaded)
+
 void ResetFrontToBlack(Device* d)
 {
     d->front.assign(size_t(d->backBuffer.width) * d->backBuffer.height, 0xFF000000u);
 }
 
 }  // namespace
+
+uint64_t NewPixelVersion()
+{
+    return ++pixelVersions;
+}
 
 //------------------------------------------------------------------------------------------------
 // Defaults
@@ -139,9 +146,74 @@ void ResetStatesToDefaults(Device* d)
     }
 }
 
+const Texture* DrawnSourceOwner(const Surface* s)
+{
+    const Texture* owner = s->owner ? s->owner->sourceOf : nullptr;
+    return owner && owner->drawnSource == s->owner ? owner : nullptr;
+}
+
+void ViewportSpace(const Surface* s, uint32_t* width, uint32_t* height)
+{
+    *width = s->width;
+    *height = s->height;
+    if (const Texture* owner = DrawnSourceOwner(s)) {
+        *width = owner->level.width;
+        *height = owner->level.height;
+    }
+    if (s->backBuffer && s->device && !s->device->output.identity) {
+        *width = s->device->output.logicalWidth;
+        *height = s->device->output.logicalHeight;
+    }
+}
+
 Viewport FullViewport(const Surface* s)
 {
-    return Viewport{0, 0, s->width, s->height, 0.0f, 1.0f};
+    uint32_t width, height;
+    ViewportSpace(s, &width, &height);
+    return Viewport{0, 0, width, height, 0.0f, 1.0f};
+}
+
+bool IsMappedTarget(const Device* d, const Surface* s)
+{
+    return (s == &d->backBuffer && !d->output.identity) || DrawnSourceOwner(s);
+}
+
+OutputMapping TargetMapping(const Device* d, const Surface* s)
+{
+    if (s == &d->backBuffer)
+        return d->output;
+    OutputMapping m;
+    m.logicalWidth = s->width;
+    m.logicalHeight = s->height;
+    if (const Texture* owner = DrawnSourceOwner(s)) {
+        m.logicalWidth = owner->level.width;
+        m.logicalHeight = owner->level.height;
+        m.scale = double(s->width) / owner->level.width;
+        m.identity = false;
+    }
+    return m;
+}
+
+Rect MapLogicalRect(const Device* d, const Surface* s, const Rect& r)
+{
+    const OutputMapping m = TargetMapping(d, s);
+    auto edge = [](double v) { return CeilDiv(SnapToSubPixel(v), kSubPixel); };
+    const int64_t left = edge(r.left * m.scale + m.offsetX);
+    const int64_t top = edge(r.top * m.scale + m.offsetY);
+    const int64_t right = edge(r.right * m.scale + m.offsetX);
+    const int64_t bottom = edge(r.bottom * m.scale + m.offsetY);
+    const Surface& bb = *s;
+    return Rect{int32_t(std::clamp<int64_t>(left, 0, bb.width)),
+                int32_t(std::clamp<int64_t>(top, 0, bb.height)),
+                int32_t(std::clamp<int64_t>(right, 0, bb.width)),
+                int32_t(std::clamp<int64_t>(bottom, 0, bb.height))};
+}
+
+static void SetIdentityMapping(Device* d)
+{
+    d->output = OutputMapping{};
+    d->output.logicalWidth = d->backBuffer.width;
+    d->output.logicalHeight = d->backBuffer.height;
 }
 
 //------------------------------------------------------------------------------------------------
@@ -173,6 +245,7 @@ Device* CreateDevice(uint32_t width, uint32_t height)
         return nullptr;
     }
     std::fill(bb.pixels, bb.pixels + size_t(bb.pitch) * bb.height, 0xFF000000u);
+    SetIdentityMapping(d);
     d->target = &bb;
     d->viewport = FullViewport(&bb);
     ResetStatesToDefaults(d);
@@ -185,6 +258,7 @@ void DestroyDevice(Device* d)
     if (!d)
         return;
     DetachAll(d);
+    DropShadow(d);
     FreePixels(&d->backBuffer);
     delete d;
 }
@@ -241,6 +315,8 @@ Result ResetDevice(Device* d, uint32_t width, uint32_t height)
     std::fill(bb.pixels, bb.pixels + size_t(bb.pitch) * bb.height, 0xFF000000u);
 
     LoseDefaultPool(d);
+    DropShadow(d);
+    SetIdentityMapping(d);
     d->target = &bb;
     d->viewport = FullViewport(&bb);
     d->textures[0] = d->textures[1] = nullptr;
@@ -271,6 +347,16 @@ Result EndScene(Device* d)
     return DEV_OK;
 }
 
+static void ClearRects(Device* d, Surface* t, uint32_t rectCount, const Rect* rects, uint32_t argb);
+
+// The drawn source of a render target, which its draws and clears also go to (while it has its
+// pixels).
+static Surface* DrawnSourceOf(Surface* t)
+{
+    Texture* source = t->owner ? t->owner->drawnSource : nullptr;
+    return source && source->level.pixels ? &source->level : nullptr;
+}
+
 Result Clear(Device* d, uint32_t rectCount, const Rect* rects, uint32_t flags, uint32_t argb,
              float /*z*/, uint32_t /*stencil*/)
 {
@@ -283,6 +369,19 @@ Result Clear(Device* d, uint32_t rectCount, const Rect* rects, uint32_t flags, u
         return DEV_INVALIDCALL;
     if (t->format == FMT_X8R8G8B8)
         argb |= 0xFF000000u;
+    if (ShadowTakesDrawing(d))
+        ClearRects(d, &d->shadow, rectCount, rects, argb);
+    if (Surface* source = DrawnSourceOf(t)) {
+        // The viewport is in the texture's pixels, the source's logical frame.
+        ClearRects(d, source, rectCount, rects, argb);
+    }
+    ClearRects(d, t, rectCount, rects, argb);
+    return DEV_OK;
+}
+
+static void ClearRects(Device* d, Surface* t, uint32_t rectCount, const Rect* rects, uint32_t argb)
+{
+    t->version = NewPixelVersion();
     const Viewport& vp = d->viewport;
     const Rect whole{int32_t(vp.x), int32_t(vp.y), int32_t(vp.x + vp.width),
                      int32_t(vp.y + vp.height)};
@@ -297,12 +396,13 @@ Result Clear(Device* d, uint32_t rectCount, const Rect* rects, uint32_t flags, u
         }
         if (r.left >= r.right || r.top >= r.bottom)
             continue;
+        if (IsMappedTarget(d, t))
+            r = MapLogicalRect(d, t, r);
         for (int32_t y = r.top; y < r.bottom; ++y) {
             uint32_t* row = t->pixels + size_t(y) * t->pitch;
             std::fill(row + r.left, row + r.right, argb);
         }
     }
-    return DEV_OK;
 }
 
 Result Present(Device* d)
@@ -330,6 +430,7 @@ Result Present(Device* d)
             dst[x] = src[x] | 0xFF000000u;
     }
     ++d->presentCount;
+    d->shadowWhole = d->shadowOn;
     if (d->presentCallback)
         d->presentCallback(d->presentUser, d->front.data(), int(bb.width), int(bb.height),
                            int(bb.width * 4));
@@ -343,9 +444,10 @@ uint64_t PresentCount(const Device* d)
 
 Result SetViewport(Device* d, const Viewport& vp)
 {
-    const Surface* t = d->target;
-    if (vp.width == 0 || vp.height == 0 || vp.x >= t->width || vp.y >= t->height ||
-        vp.width > t->width - vp.x || vp.height > t->height - vp.y)
+    uint32_t width, height;
+    ViewportSpace(d->target, &width, &height);
+    if (vp.width == 0 || vp.height == 0 || vp.x >= width || vp.y >= height ||
+        vp.width > width - vp.x || vp.height > height - vp.y)
         return DEV_INVALIDCALL;
     d->viewport = vp;
     return DEV_OK;
@@ -354,6 +456,44 @@ Result SetViewport(Device* d, const Viewport& vp)
 Viewport GetViewport(const Device* d)
 {
     return d->viewport;
+}
+
+//------------------------------------------------------------------------------------------------
+// Output scale
+//------------------------------------------------------------------------------------------------
+
+Result SetOutputScale(Device* d, uint32_t logicalWidth, uint32_t logicalHeight, float scale,
+                      float offsetX, float offsetY)
+{
+    const Surface& bb = d->backBuffer;
+    if (logicalWidth == 0 || logicalHeight == 0 || logicalWidth > MAX_SURFACE_SIZE ||
+        logicalHeight > MAX_SURFACE_SIZE || !(scale >= 1.0f / 16.0f && scale <= 16.0f) ||
+        !(offsetX >= 0.0f) || !(offsetY >= 0.0f))
+        return DEV_INVALIDCALL;
+    // Inside the back buffer, give or take the vertices' precision.
+    const double slack = 1.0 / double(kSubPixel);
+    if (double(logicalWidth) * scale + offsetX > bb.width + slack ||
+        double(logicalHeight) * scale + offsetY > bb.height + slack)
+        return DEV_INVALIDCALL;
+    OutputMapping& m = d->output;
+    DropShadow(d);
+    m.logicalWidth = logicalWidth;
+    m.logicalHeight = logicalHeight;
+    m.scale = scale;
+    m.offsetX = offsetX;
+    m.offsetY = offsetY;
+    m.identity = scale == 1.0f && offsetX == 0.0f && offsetY == 0.0f &&
+                 logicalWidth == bb.width && logicalHeight == bb.height;
+    if (d->target == &bb)
+        d->viewport = FullViewport(&bb);
+    return DEV_OK;
+}
+
+OutputScale GetOutputScale(const Device* d)
+{
+    const OutputMapping& m = d->output;
+    return OutputScale{m.logicalWidth, m.logicalHeight, float(m.scale), float(m.offsetX),
+                       float(m.offsetY)};
 }
 
 //------------------------------------------------------------------------------------------------
@@ -477,6 +617,22 @@ Result DrawPrimitiveUP(Device* d, PrimitiveType type, uint32_t primitiveCount,
     if (d->lost || d->drawingSkipped)
         return DEV_OK;
     try {
+        if (Surface* source = DrawnSourceOf(d->target)) {
+            Surface* target = d->target;
+            d->target = source;
+            Result drawn = DrawVertices(d, type, primitiveCount, vertices);
+            d->target = target;
+            if (drawn != DEV_OK)
+                return drawn;
+        }
+        if (ShadowTakesDrawing(d)) {
+            // The same draw unmapped into the logical frame; the viewport is logical already.
+            d->target = &d->shadow;
+            Result shadowed = DrawVertices(d, type, primitiveCount, vertices);
+            d->target = &d->backBuffer;
+            if (shadowed != DEV_OK)
+                return shadowed;
+        }
         return DrawVertices(d, type, primitiveCount, vertices);
     } catch (const std::bad_alloc&) {   // Growing the quad path's scratch rows
         return DEV_OUTOFMEMORY;

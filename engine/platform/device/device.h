@@ -321,6 +321,74 @@ Result SetViewport(Device* device, const Viewport& viewport);
 Viewport GetViewport(const Device* device);
 
 //------------------------------------------------------------------------------------------------
+// Output scale
+//------------------------------------------------------------------------------------------------
+
+// Where the logical frame lies in the back buffer (see SetOutputScale).
+struct OutputScale {
+    uint32_t logicalWidth, logicalHeight;
+    float scale, offsetX, offsetY;
+};
+
+// Maps a logical frame of logicalWidth x logicalHeight into the back buffer: every vertex drawn
+// into the back buffer lands at (x * scale + offsetX, y * scale + offsetY), and viewports and
+// clear rectangles on the back buffer are given in logical pixels and mapped the same way (a
+// back-buffer pixel is inside when its centre is, as for triangles). Render-target textures
+// are drawn unmapped. Textures with larger sources are sampled from the one that suits the
+// scale (AttachScaledSource). The mapped frame must lie inside the back buffer and the scale
+// be in 1/16 .. 16 (DEV_INVALIDCALL otherwise). A scale of 1 with no offset over the whole back
+// buffer is no mapping at all, what a new or reset device has. When the back buffer is the
+// render target the viewport becomes the whole logical frame.
+Result SetOutputScale(Device* device, uint32_t logicalWidth, uint32_t logicalHeight, float scale,
+                      float offsetX, float offsetY);
+OutputScale GetOutputScale(const Device* device);
+
+// The logical frame at scale 1, for read-backs that must see what an unmapped device draws.
+// While the shadow is on, every draw and clear into the mapped back buffer also runs unmapped
+// into a surface of the logical size; it costs one more frame of drawing per frame, so it is
+// meant for the few frames a read-back needs (a screenshot). Reset, SetOutputScale and turning
+// it off drop it. Nothing (DEV_OK) for an unmapped device, whose back buffer is the logical frame.
+Result SetLogicalShadow(Device* device, bool on);
+// Whether the shadow has been on since the last Present, so that all of it is this frame's.
+bool LogicalShadowComplete(const Device* device);
+// Copies the logical frame into an X8R8G8B8 system-memory surface of the logical size: the
+// back buffer itself when unmapped, the shadow when it is complete, else a box reduction of the
+// mapped back buffer (each logical pixel the mean of the output pixels it covers).
+Result GetLogicalFrameData(Device* device, Surface* systemSurface);
+// The last presented frame at the logical size, into an A8R8G8B8 system-memory surface: as
+// GetFrontBufferData when unmapped, else its box reduction.
+Result GetLogicalFrontData(Device* device, Surface* systemSurface);
+
+// Gives a texture a larger source: a texture of the same picture with more texels (its scale
+// is its width over the texture's; texture coordinates address the same part of the picture in
+// both). A draw into the mapped back buffer samples the smallest of the texture and its
+// sources whose scale reaches the output scale, else the largest; lost sources are passed
+// over. Locks, copies and read-backs of the texture never see its sources. Releasing either
+// detaches them. DEV_INVALIDCALL for a source smaller than the texture either way, the texture
+// itself, a source already attached somewhere, or either having sources or being one already.
+Result AttachScaledSource(Texture* texture, Texture* source);
+// Attaches a larger render-target source (as AttachScaledSource) that every draw and clear into
+// the render-target texture also goes to, mapped by the source's scale: the texture keeps its
+// picture exactly as at scale 1 for read-backs, the source a sharp one for drawing at the output
+// scale. Copies and locks reach the texture alone (FillDrawnSource, CopyOutputToDrawnSource
+// bring the source up to date). DEV_INVALIDCALL for textures that are not render targets of
+// one device, and as AttachScaledSource.
+Result AttachDrawnSource(Texture* texture, Texture* source);
+// Fills the drawn source from its texture, each source pixel the texel under its centre.
+Result FillDrawnSource(Texture* texture);
+// Copies the output pixels that show a logical rectangle of the mapped back buffer into the
+// drawn source of a texture, at the place of the texture's pixel (x, y), each source pixel the
+// output pixel under its centre; as sharp as the frame was. Nothing for a texture without one.
+Result CopyOutputToDrawnSource(Device* device, const Rect& logical, Texture* texture, int32_t x,
+                               int32_t y);
+// How the device rescales a texture whose sources do not match the output scale: TEXF_LINEAR
+// (the default; photographs, text): the nearest source is resampled once to the output scale
+// (a tent filter in premultiplied alpha, made again when its pixels change) and drawn texel
+// for pixel; TEXF_POINT (pixel art): drawn from the nearest source in whole texels, blocky.
+// What the game itself scales keeps the sampler's filter.
+Result SetScaledFilter(Texture* texture, uint32_t filter);
+
+//------------------------------------------------------------------------------------------------
 // States
 //------------------------------------------------------------------------------------------------
 

@@ -27,10 +27,29 @@ struct Surface {
     bool backBuffer = false;
     bool lost = false;               // A reset took the pixels away
     size_t registryIndex = 0;        // Position in the device's list of surfaces
+    uint64_t version = 0;            // Changes whenever the pixels may have (NewPixelVersion)
 };
 
 struct Texture {
     Surface level;
+    std::vector<Texture*> sources;   // Larger pictures of level for drawing at an output scale
+    Texture* sourceOf = nullptr;     // Texture this is a larger source of, or null
+    uint32_t scaledFilter = TEXF_LINEAR;   // How the device rescales it (SetScaledFilter)
+    // The picture resampled to the output scale (fitted.cpp), owned; what it was made from.
+    Texture* fitted = nullptr;
+    const Surface* fittedFrom = nullptr;
+    uint64_t fittedVersion = 0;
+    // A render-target source drawn along with this render target (AttachDrawnSource), owned by
+    // whoever made it.
+    Texture* drawnSource = nullptr;
+};
+
+// How the logical frame lands in the back buffer (SetOutputScale). identity: no mapping at all,
+// the logical size being the back buffer's.
+struct OutputMapping {
+    uint32_t logicalWidth = 0, logicalHeight = 0;
+    double scale = 1.0, offsetX = 0.0, offsetY = 0.0;
+    bool identity = true;
 };
 
 struct RenderToSurface {
@@ -77,6 +96,13 @@ struct Device {
     std::vector<Surface*> surfaces;
     std::vector<RenderToSurface*> renderToSurfaces;
 
+    OutputMapping output;
+    std::vector<Vertex2D> mappedVertices;   // Scratch: vertices mapped into the back buffer
+    // The logical frame drawn unmapped beside the mapped back buffer (shadow.cpp), while on.
+    Surface shadow;
+    bool shadowOn = false;
+    bool shadowWhole = false;            // on through a whole frame: every pixel is current
+
     bool quadFastPath = true;
     bool drawingSkipped = false;         // Draws, clears and presents do nothing (fast replays)
     DrawCounters counters{};
@@ -87,6 +113,14 @@ struct Device {
 //------------------------------------------------------------------------------------------------
 // Between the source files
 //------------------------------------------------------------------------------------------------
+
+// A version no surface's pixels had before: given at allocation and at every change.
+uint64_t NewPixelVersion();
+
+// fitted.cpp: the texture's picture at the output scale, made from source (the texture or one
+// of its sources) when missing or out of date; source itself when it cannot be made.
+const Texture* FittedSource(Device* device, Texture* texture, const Texture* source,
+                            double scale);
 
 // surfaces.cpp: allocation and bookkeeping
 bool AllocatePixels(Surface* surface, uint32_t width, uint32_t height);  // False when out of memory
@@ -104,7 +138,24 @@ inline bool IsRenderTargetSurface(const Surface* s)
 
 // device.cpp
 void ResetStatesToDefaults(Device* device);
+// The whole of a surface as a viewport: for the back buffer, the whole logical frame.
 Viewport FullViewport(const Surface* surface);
+// The size viewports on the surface are given in: the logical frame's for the back buffer.
+void ViewportSpace(const Surface* surface, uint32_t* width, uint32_t* height);
+// Whether drawing into the surface goes through a mapping: the mapped back buffer, or a drawn
+// source (mapped by its scale from its texture's size).
+bool IsMappedTarget(const Device* device, const Surface* surface);
+// The mapping of drawing into a surface (identity for one that is not mapped).
+OutputMapping TargetMapping(const Device* device, const Surface* surface);
+// The surface's pixels whose centres lie inside a logical rectangle, cut to the surface.
+Rect MapLogicalRect(const Device* device, const Surface* surface, const Rect& logical);
+// The texture whose drawn source the surface is, or null.
+const Texture* DrawnSourceOwner(const Surface* surface);
+
+// shadow.cpp: whether draws and clears into the target also go to the shadow, and the shadow
+// dropped (a reset, a new mapping, the device's end).
+bool ShadowTakesDrawing(const Device* device);
+void DropShadow(Device* device);
 
 // raster.cpp
 Result DrawVertices(Device* device, PrimitiveType type, uint32_t primitiveCount,

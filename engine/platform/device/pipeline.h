@@ -32,6 +32,12 @@ struct StageSetup {
     TextureView texture;
     uint32_t addressU, addressV, border;
     uint32_t magFilter, minFilter;
+    // Drawing into the mapped back buffer: the source sampled has rescale of its texels per
+    // output pixel where the texture has one per logical pixel, and scaledFilter says how the
+    // device bridges that when the draw is at the texture's own size.
+    bool mapped;
+    double rescale;
+    uint32_t scaledFilter;
 };
 
 struct Pipeline {
@@ -171,9 +177,13 @@ inline uint32_t BlendSourceAlpha(uint32_t s, uint32_t d)
 enum class StageSource { Texture, Diffuse, Product, Other };
 StageSource ClassifyStageOp(uint32_t op, uint32_t arg1, uint32_t arg2);
 
-// Whether a primitive with this many texels per pixel (the larger of the two axes) samples
-// with the stage's linear filter.
-bool UsesLinearFilter(const StageSetup& stage, double texelsPerPixel);
+// Whether a primitive with this many texels per (target) pixel, the larger of the two axes,
+// samples with the stage's linear filter; for a mapped draw, the sampler's filter decides what
+// the draw scales itself and the texture's scaled filter what the output scale adds.
+// fewestTexelsPerPixel, the smaller axis (negative: the same as the larger), tells a draw at
+// the texture's own size from one the game stretches along one axis only.
+bool UsesLinearFilter(const StageSetup& stage, double texelsPerPixel,
+                      double fewestTexelsPerPixel = -1.0);
 
 //------------------------------------------------------------------------------------------------
 // Between raster.cpp and quad.cpp

@@ -112,11 +112,15 @@ void TexturedRow(uint32_t* dst, const uint32_t* src, const int32_t* columns, int
         else
             s = _mm_setr_epi32(int32_t(src[columns[i]]), int32_t(src[columns[i + 1]]),
                                int32_t(src[columns[i + 2]]), int32_t(src[columns[i + 3]]));
+        // Modulating keeps a clear texel clear, so four clear texels are skipped unmodulated.
+        if (kBlend && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), zero)) ==
+                          0xFFFF)
+            continue;
         if (kModulate)
             s = Modulate4(s, m16);
         if (kBlend) {
             const __m128i a = _mm_and_si128(s, alphaMask);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF)
+            if (kModulate && _mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF)
                 continue;
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alphaMask)) != 0xFFFF)
                 s = Blend4(s, Load4(dst + i));
@@ -126,6 +130,8 @@ void TexturedRow(uint32_t* dst, const uint32_t* src, const int32_t* columns, int
 #endif
     for (; i < n; ++i) {
         uint32_t s = kContiguous ? src[i] : src[columns[i]];
+        if (kBlend && (s >> 24) == 0)
+            continue;
         if (kModulate)
             s = ModulatePixel(s, modulate);
         if (kBlend) {
@@ -249,7 +255,48 @@ void MapAxis(AxisMap& out, int64_t first, int64_t last, int64_t p0, int64_t p1, 
 void FilterRow(uint32_t* out, const uint32_t* row0, const uint32_t* row1, const AxisMap& columns,
                uint32_t wy, int32_t n)
 {
-    for (int32_t i = 0; i < n; ++i) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    // Two pixels at a time, exactly BilinearTexel's sums: the across mix fits 16 bits (at most
+    // 255 * 256), the down mix is taken to 32 bits from the low and high halves of its products.
+    const int32_t* first = columns.texel.data();
+    const int32_t* second = columns.next.data();
+    const int32_t* weight = columns.weight.data();
+    const __m128i zero = _mm_setzero_si128(), whole = _mm_set1_epi16(256);
+    const __m128i down = _mm_set1_epi16(int16_t(wy)), up = _mm_set1_epi16(int16_t(256 - wy));
+    const __m128i half = _mm_set1_epi32(32768);
+    for (; i + 2 <= n; i += 2) {
+        const int32_t a0 = first[i], a1 = first[i + 1], b0 = second[i], b1 = second[i + 1];
+        const __m128i c00 = _mm_unpacklo_epi8(
+            _mm_setr_epi32(int32_t(row0[a0]), int32_t(row0[a1]), 0, 0), zero);
+        const __m128i c10 = _mm_unpacklo_epi8(
+            _mm_setr_epi32(int32_t(row0[b0]), int32_t(row0[b1]), 0, 0), zero);
+        const __m128i c01 = _mm_unpacklo_epi8(
+            _mm_setr_epi32(int32_t(row1[a0]), int32_t(row1[a1]), 0, 0), zero);
+        const __m128i c11 = _mm_unpacklo_epi8(
+            _mm_setr_epi32(int32_t(row1[b0]), int32_t(row1[b1]), 0, 0), zero);
+        const __m128i right = _mm_setr_epi16(
+            int16_t(weight[i]), int16_t(weight[i]), int16_t(weight[i]), int16_t(weight[i]),
+            int16_t(weight[i + 1]), int16_t(weight[i + 1]), int16_t(weight[i + 1]),
+            int16_t(weight[i + 1]));
+        const __m128i left = _mm_sub_epi16(whole, right);
+        const __m128i top = _mm_add_epi16(_mm_mullo_epi16(c00, left), _mm_mullo_epi16(c10, right));
+        const __m128i bottom =
+            _mm_add_epi16(_mm_mullo_epi16(c01, left), _mm_mullo_epi16(c11, right));
+        const __m128i topLo = _mm_mullo_epi16(top, up), topHi = _mm_mulhi_epu16(top, up);
+        const __m128i bottomLo = _mm_mullo_epi16(bottom, down);
+        const __m128i bottomHi = _mm_mulhi_epu16(bottom, down);
+        __m128i p0 = _mm_add_epi32(_mm_unpacklo_epi16(topLo, topHi),
+                                   _mm_unpacklo_epi16(bottomLo, bottomHi));
+        __m128i p1 = _mm_add_epi32(_mm_unpackhi_epi16(topLo, topHi),
+                                   _mm_unpackhi_epi16(bottomLo, bottomHi));
+        p0 = _mm_srli_epi32(_mm_add_epi32(p0, half), 16);
+        p1 = _mm_srli_epi32(_mm_add_epi32(p1, half), 16);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i),
+                         _mm_packus_epi16(_mm_packs_epi32(p0, p1), zero));
+    }
+#endif
+    for (; i < n; ++i) {
         const uint32_t a = uint32_t(columns.texel[size_t(i)]), b = uint32_t(columns.next[size_t(i)]);
         const uint32_t wx = uint32_t(columns.weight[size_t(i)]);
         out[i] = BilinearTexel(row0[a], row0[b], row1[a], row1[b], wx, wy);
@@ -337,7 +384,7 @@ bool TryDrawQuad(Device* d, const Pipeline& p, const Vertex2D* v)
                                (double(X[right] - X[left]) / double(kSubPixel));
         const double texelsY = std::fabs(double(v[bottom].v) - v[top].v) * tex.height /
                                (double(Y[bottom] - Y[top]) / double(kSubPixel));
-        linear = UsesLinearFilter(st, std::max(texelsX, texelsY));
+        linear = UsesLinearFilter(st, std::max(texelsX, texelsY), std::min(texelsX, texelsY));
     }
 
     ++d->counters.fastQuads;

@@ -247,8 +247,10 @@ uint32_t ColourOf(const double cw[4], double w)
     return out;
 }
 
-// Texels per pixel of a stage's texture across a triangle (the affine estimate of its scale).
-double TexelsPerPixel(const StageSetup& st, const RVert& a, const RVert& b, const RVert& c)
+// Texels per pixel of a stage's texture across a triangle (the affine estimate of its scale),
+// along the axis where there are most and the one where there are fewest.
+void TexelsPerPixel(const StageSetup& st, const RVert& a, const RVert& b, const RVert& c,
+                    double* most, double* fewest)
 {
     const double ua = a.uw / a.w * st.texture.width, ub = b.uw / b.w * st.texture.width,
                  uc = c.uw / c.w * st.texture.width;
@@ -256,13 +258,17 @@ double TexelsPerPixel(const StageSetup& st, const RVert& a, const RVert& b, cons
                  vc = c.vw / c.w * st.texture.height;
     const double e1x = b.x - a.x, e1y = b.y - a.y, e2x = c.x - a.x, e2y = c.y - a.y;
     const double det = e1x * e2y - e2x * e1y;
-    if (det == 0.0)
-        return 1.0;
+    if (det == 0.0) {
+        *most = *fewest = 1.0;
+        return;
+    }
     const double dudx = ((ub - ua) * e2y - (uc - ua) * e1y) / det;
     const double dudy = ((uc - ua) * e1x - (ub - ua) * e2x) / det;
     const double dvdx = ((vb - va) * e2y - (vc - va) * e1y) / det;
     const double dvdy = ((vc - va) * e1x - (vb - va) * e2x) / det;
-    return std::max(std::hypot(dudx, dvdx), std::hypot(dudy, dvdy));
+    const double across = std::hypot(dudx, dvdx), down = std::hypot(dudy, dvdy);
+    *most = std::max(across, down);
+    *fewest = std::min(across, down);
 }
 
 //------------------------------------------------------------------------------------------------
@@ -380,9 +386,11 @@ void DrawTriangle(Device* d, const Pipeline& p, const Vertex2D& va, const Vertex
     poly[2] = MakeRVert(vc);
     bool linear[STAGE_COUNT] = {false, false};
     for (uint32_t s = 0; s < p.stageCount; ++s) {
-        if (p.stages[s].hasTexture)
-            linear[s] = UsesLinearFilter(p.stages[s],
-                                         TexelsPerPixel(p.stages[s], poly[0], poly[1], poly[2]));
+        if (p.stages[s].hasTexture) {
+            double most, fewest;
+            TexelsPerPixel(p.stages[s], poly[0], poly[1], poly[2], &most, &fewest);
+            linear[s] = UsesLinearFilter(p.stages[s], most, fewest);
+        }
     }
     // Flat shading takes the first vertex's colour; so does a triangle of one colour.
     const bool uniformColour =
@@ -485,6 +493,26 @@ void DrawLine(Device* d, const Pipeline& p, const Vertex2D& va, const Vertex2D& 
 // Pipeline set-up
 //------------------------------------------------------------------------------------------------
 
+// What a mapped draw samples of a texture: the smallest of it and its sources whose scale
+// reaches the output scale, else the largest.
+const Texture* PickSource(const Texture* tex, double outputScale)
+{
+    const Texture* best = tex;
+    double bestScale = 1.0;
+    const double want = outputScale - 1e-6;
+    for (const Texture* source : tex->sources) {
+        if (!source->level.pixels)
+            continue;
+        const double scale = double(source->level.width) / tex->level.width;
+        const bool bestReaches = bestScale >= want, reaches = scale >= want;
+        if ((reaches && (!bestReaches || scale < bestScale)) || (!bestReaches && scale > bestScale)) {
+            best = source;
+            bestScale = scale;
+        }
+    }
+    return best;
+}
+
 bool BuildPipeline(Device* d, Pipeline* p)
 {
     Surface* t = d->target;
@@ -492,10 +520,23 @@ bool BuildPipeline(Device* d, Pipeline* p)
         return false;
     const uint32_t* rs = d->renderStates;
     p->target = t;
-    p->clipLeft = int32_t(d->viewport.x);
-    p->clipTop = int32_t(d->viewport.y);
-    p->clipRight = int32_t(std::min(d->viewport.x + d->viewport.width, t->width));
-    p->clipBottom = int32_t(std::min(d->viewport.y + d->viewport.height, t->height));
+    const bool mapped = IsMappedTarget(d, t);
+    const OutputMapping mapping = TargetMapping(d, t);
+    if (mapped) {
+        const Viewport& vp = d->viewport;
+        const Rect clip = MapLogicalRect(d, t, Rect{int32_t(vp.x), int32_t(vp.y),
+                                                 int32_t(vp.x + vp.width),
+                                                 int32_t(vp.y + vp.height)});
+        p->clipLeft = clip.left;
+        p->clipTop = clip.top;
+        p->clipRight = clip.right;
+        p->clipBottom = clip.bottom;
+    } else {
+        p->clipLeft = int32_t(d->viewport.x);
+        p->clipTop = int32_t(d->viewport.y);
+        p->clipRight = int32_t(std::min(d->viewport.x + d->viewport.width, t->width));
+        p->clipBottom = int32_t(std::min(d->viewport.y + d->viewport.height, t->height));
+    }
     p->alphaOr = t->format == FMT_X8R8G8B8 ? 0xFF000000u : 0;
     p->stageCount = 0;
     for (uint32_t s = 0; s < STAGE_COUNT; ++s) {
@@ -514,14 +555,30 @@ bool BuildPipeline(Device* d, Pipeline* p)
         st.border = ss[SAMP_BORDERCOLOR];
         st.magFilter = ss[SAMP_MAGFILTER];
         st.minFilter = ss[SAMP_MINFILTER];
-        const Texture* tex = d->textures[s];
+        Texture* tex = d->textures[s];
         st.hasTexture = tex != nullptr;
         st.texture = TextureView{};
+        st.mapped = mapped;
+        st.rescale = 1.0;
+        st.scaledFilter = TEXF_LINEAR;
         if (tex) {
             if (!tex->level.pixels)
                 return false;
-            st.texture = TextureView{tex->level.pixels, tex->level.pitch,
-                                     int32_t(tex->level.width), int32_t(tex->level.height)};
+            const Surface* level = &tex->level;
+            if (mapped) {
+                // A source off the output scale is fitted to it once, so that draws at the
+                // texture's own size copy texels instead of filtering every pixel.
+                const Texture* source = PickSource(tex, mapping.scale);
+                const double scale = double(source->level.width) / tex->level.width;
+                if (std::fabs(scale / mapping.scale - 1.0) > 1e-6 &&
+                    tex->scaledFilter == TEXF_LINEAR)
+                    source = FittedSource(d, tex, source, mapping.scale);
+                level = &source->level;
+                st.rescale = double(level->width) / tex->level.width / mapping.scale;
+                st.scaledFilter = tex->scaledFilter;
+            }
+            st.texture = TextureView{level->pixels, level->pitch, int32_t(level->width),
+                                     int32_t(level->height)};
         }
         if (p->stageCount == s && st.colorOp != TOP_DISABLE)
             p->stageCount = s + 1;
@@ -577,11 +634,53 @@ StageSource ClassifyStageOp(uint32_t op, uint32_t arg1, uint32_t arg2)
     }
 }
 
-bool UsesLinearFilter(const StageSetup& st, double texelsPerPixel)
+bool UsesLinearFilter(const StageSetup& st, double texelsPerPixel, double fewestTexelsPerPixel)
 {
     // Exactly one texel per pixel counts as magnification, whatever the float noise.
-    const uint32_t filter = texelsPerPixel > 1.0 + 1e-6 ? st.minFilter : st.magFilter;
-    return filter == TEXF_LINEAR || filter == TEXF_ANISOTROPIC;
+    const double logical = st.mapped ? texelsPerPixel / st.rescale : texelsPerPixel;
+    const uint32_t filter = logical > 1.0 + 1e-6 ? st.minFilter : st.magFilter;
+    if (filter == TEXF_LINEAR || filter == TEXF_ANISOTROPIC)
+        return true;
+    // A fitted picture has the output scale to within its rounding to whole texels.
+    if (!st.mapped || std::fabs(st.rescale - 1.0) <= 0.02)
+        return false;
+    // A point-sampled draw at the texture's own size (both ways): the output scale's rescaling
+    // is the device's own. Mapped edges are taken to 1/256 of a pixel, which moves the measure
+    // of a small quad by a fraction of a percent: own size is within one percent.
+    const double fewest =
+        (fewestTexelsPerPixel < 0.0 ? texelsPerPixel : fewestTexelsPerPixel) / st.rescale;
+    if (std::fabs(logical - 1.0) > 0.01 || std::fabs(fewest - 1.0) > 0.01)
+        return false;
+    return st.scaledFilter == TEXF_LINEAR;
+}
+
+// The vertices a draw of count primitives reads.
+static size_t VertexCount(PrimitiveType type, size_t count)
+{
+    switch (type) {
+    case PT_POINTLIST: return count;
+    case PT_LINELIST: return 2 * count;
+    case PT_LINESTRIP: return count + 1;
+    case PT_TRIANGLELIST: return 3 * count;
+    default: return count + 2;   // Strips and fans; unknown types draw nothing
+    }
+}
+
+// The vertices placed in the back buffer by the output mapping, in the device's scratch.
+static const Vertex2D* MapVertices(Device* d, const Surface* t, PrimitiveType type,
+                                   uint32_t count, const Vertex2D* v)
+{
+    const size_t n = VertexCount(type, count);
+    std::vector<Vertex2D>& out = d->mappedVertices;
+    if (out.size() < n)
+        out.resize(n);
+    const OutputMapping m = TargetMapping(d, t);
+    for (size_t i = 0; i < n; ++i) {
+        out[i] = v[i];
+        out[i].x = float(double(v[i].x) * m.scale + m.offsetX);
+        out[i].y = float(double(v[i].y) * m.scale + m.offsetY);
+    }
+    return out.data();
 }
 
 Result DrawVertices(Device* d, PrimitiveType type, uint32_t count, const Vertex2D* v)
@@ -589,6 +688,11 @@ Result DrawVertices(Device* d, PrimitiveType type, uint32_t count, const Vertex2
     Pipeline p;
     if (!BuildPipeline(d, &p))
         return DEV_INVALIDCALL;
+    if (type < PT_POINTLIST || type > PT_TRIANGLEFAN)
+        return DEV_INVALIDCALL;
+    p.target->version = NewPixelVersion();
+    if (IsMappedTarget(d, p.target))
+        v = MapVertices(d, p.target, type, count, v);
     const size_t n = count;
     switch (type) {
     case PT_POINTLIST:

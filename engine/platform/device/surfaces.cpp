@@ -55,6 +55,7 @@ bool AllocatePixels(Surface* s, uint32_t width, uint32_t height)
     s->height = height;
     s->pitch = pitch;
     s->lost = false;
+    s->version = NewPixelVersion();
     return true;
 }
 
@@ -177,9 +178,52 @@ void ReleaseTexture(Texture* t)
 {
     if (!t)
         return;
+    ReleaseTexture(t->fitted);
+    if (Texture* owner = t->sourceOf) {
+        owner->sources.erase(std::find(owner->sources.begin(), owner->sources.end(), t));
+        if (owner->drawnSource == t)
+            owner->drawnSource = nullptr;
+    }
+    for (Texture* source : t->sources)
+        source->sourceOf = nullptr;
     UnregisterSurface(&t->level);
     FreePixels(&t->level);
     delete t;
+}
+
+Result AttachScaledSource(Texture* t, Texture* source)
+{
+    if (!t || !source || t == source || source->sourceOf || !source->sources.empty() ||
+        t->sourceOf || source->level.width < t->level.width ||
+        source->level.height < t->level.height)
+        return DEV_INVALIDCALL;
+    try {
+        t->sources.push_back(source);
+    } catch (const std::bad_alloc&) {
+        return DEV_OUTOFMEMORY;
+    }
+    source->sourceOf = t;
+    return DEV_OK;
+}
+
+Result AttachDrawnSource(Texture* t, Texture* source)
+{
+    if (!t || !source || !(t->level.usage & USAGE_RENDERTARGET) ||
+        !(source->level.usage & USAGE_RENDERTARGET) || t->level.device != source->level.device)
+        return DEV_INVALIDCALL;
+    Result attached = AttachScaledSource(t, source);
+    if (attached != DEV_OK)
+        return attached;
+    t->drawnSource = source;
+    return DEV_OK;
+}
+
+Result SetScaledFilter(Texture* t, uint32_t filter)
+{
+    if (!t || (filter != TEXF_POINT && filter != TEXF_LINEAR))
+        return DEV_INVALIDCALL;
+    t->scaledFilter = filter;
+    return DEV_OK;
 }
 
 uint32_t TextureLevelCount(const Texture* /*t*/)
@@ -282,6 +326,7 @@ Result LockRect(Surface* s, const Rect* rect, LockedRect* locked)
     if (!RectInside(r, s))
         return DEV_INVALIDCALL;
     s->locked = true;
+    s->version = NewPixelVersion();
     locked->pitch = int32_t(s->pitch * 4);
     locked->bits = s->pixels + size_t(r.top) * s->pitch + uint32_t(r.left);
     return DEV_OK;
@@ -291,6 +336,7 @@ Result UnlockRect(Surface* s)
 {
     if (!s || !s->locked)
         return DEV_INVALIDCALL;
+    s->version = NewPixelVersion();
     s->locked = false;
     return DEV_OK;
 }
@@ -303,6 +349,7 @@ Result CopySurfaceRect(Surface* dst, const Rect* dstRect, Surface* src, const Re
     const Rect sr = srcRect ? *srcRect : WholeRect(src);
     if (!RectInside(dr, dst) || !RectInside(sr, src))
         return DEV_INVALIDCALL;
+    dst->version = NewPixelVersion();
 
     const int32_t dw = dr.right - dr.left, dh = dr.bottom - dr.top;
     const int32_t cw = std::min(dw, sr.right - sr.left);
@@ -449,8 +496,10 @@ Result RenderToSurfaceBegin(RenderToSurface* r, Surface* s, const Viewport* view
     if (!d || r->inScene || r->lost || d->inScene || !s || !s->pixels || s->device != d)
         return DEV_INVALIDCALL;
     const Viewport vp = viewport ? *viewport : FullViewport(s);
-    if (vp.width == 0 || vp.height == 0 || vp.x >= s->width || vp.y >= s->height ||
-        vp.width > s->width - vp.x || vp.height > s->height - vp.y)
+    uint32_t width, height;
+    ViewportSpace(s, &width, &height);
+    if (vp.width == 0 || vp.height == 0 || vp.x >= width || vp.y >= height ||
+        vp.width > width - vp.x || vp.height > height - vp.y)
         return DEV_INVALIDCALL;
     r->savedTarget = d->target;
     r->savedViewport = d->viewport;

@@ -49,9 +49,11 @@ static void HeadlessShowFatalBox(const char* caption, const char* text)
     fflush(stderr);
 }
 
-static bool HeadlessOpenWindow(int, int, bool fullScreen, const char* title)
+static bool HeadlessOpenWindow(int width, int height, bool fullScreen, const char* title)
 {
     headless.windowOpen = true;
+    headless.windowWidth = width;
+    headless.windowHeight = height;
     headless.fullScreen = fullScreen;
     headless.minimised = false;
     headless.title = title ? title : "";
@@ -110,11 +112,19 @@ static void HeadlessPresent(const uint32_t* pixels, int width, int height, int p
 {
     headless.frameWidth = width;
     headless.frameHeight = height;
-    headless.lastFrame.resize(size_t(width) * size_t(height));
-    for (int y = 0; y < height; y++)
-        memcpy(&headless.lastFrame[size_t(y) * width],
-               reinterpret_cast<const uint8_t*>(pixels) + size_t(y) * pitch, size_t(width) * 4);
+    headless.presentedPixels = pixels;
+    headless.presentedPitch = pitch;
     headless.framesPresented++;
+}
+
+static void HeadlessOutputSize(int* width, int* height)
+{
+    *width = *height = 0;
+    if (!headless.windowOpen)
+        return;
+    bool chosen = headless.outputWidth > 0 && headless.outputHeight > 0;
+    *width = chosen ? headless.outputWidth : headless.windowWidth;
+    *height = chosen ? headless.outputHeight : headless.windowHeight;
 }
 
 static int HeadlessListDisplayModes(DisplayMode* modes, int max)
@@ -159,6 +169,7 @@ const Backend headlessBackend = {
     HeadlessTextInput,
     HeadlessCapturePointer,
     HeadlessSetFullScreen,
+    HeadlessOutputSize,
 };
 
 }  // namespace plat

@@ -1,12 +1,26 @@
 // The headless backend's input: the script's events delivered at their frame steps as a
 // desktop would post them, the window closed once the script is over, and the mouse and the
 // scripted gamepads read back.
+#include "engine/platform/frame_fit.h"
 #include "engine/platform/headless/headless_state.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 namespace plat {
+
+bool HeadlessOutputChosen()
+{
+    return headless.windowOpen && headless.outputWidth > 0 && headless.outputHeight > 0 &&
+           headless.windowWidth > 0 && headless.windowHeight > 0;
+}
+
+static OutputFit HeadlessFit()
+{
+    return FitOutput(headless.windowWidth, headless.windowHeight, headless.outputWidth,
+                     headless.outputHeight);
+}
 
 static HeadlessPad* FindPad(int number)
 {
@@ -86,9 +100,14 @@ static void Deliver(const ScriptEvent& event)
     case ScriptEvent::FOCUS_GAINED:
         PostMessage({WM_ACTIVATE, 1, 0});
         break;
-    case ScriptEvent::POINTER:
-        PostMessage({WM_MOUSEMOVE, 0, uint32_t(event.a) | (uint32_t(event.b) << 16)});
+    case ScriptEvent::POINTER: {
+        int x = event.a, y = event.b;
+        if (HeadlessOutputChosen())
+            OutputToLogical(HeadlessFit(), headless.windowWidth, headless.windowHeight, x, y, &x,
+                            &y);
+        PostMessage({WM_MOUSEMOVE, 0, uint32_t(x) | (uint32_t(y) << 16)});
         break;
+    }
     case ScriptEvent::BUTTON_DOWN:
         ButtonEvent(event.a, true, FROM_MOUSE);
         break;
@@ -167,9 +186,23 @@ void HeadlessPollEvents(uint32_t engineFrame)
     }
 }
 
+// Output pixels of movement in frame pixels, the fraction carried to the next reading.
+static int64_t MotionInFrame(int64_t moved, float scale, double* carry)
+{
+    double scaled = double(moved) / scale + *carry;
+    double whole = std::trunc(scaled);
+    *carry = scaled - whole;
+    return int64_t(whole);
+}
+
 bool HeadlessReadMouse(MouseReading* reading)
 {
     int64_t dx = headless.mouse.x, dy = headless.mouse.y;
+    if (HeadlessOutputChosen()) {
+        float scale = HeadlessFit().scale;
+        dx = MotionInFrame(dx, scale, &headless.motionCarryX);
+        dy = MotionInFrame(dy, scale, &headless.motionCarryY);
+    }
     ScaleMouseMotion(0, &dx, &dy);
     *reading = headless.mouse;
     reading->x = int32_t(dx);

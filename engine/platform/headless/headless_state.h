@@ -41,6 +41,9 @@ struct HeadlessState {
     int64_t calendarStart;
 
     bool windowOpen;
+    int windowWidth, windowHeight;   // as opened
+    int outputWidth, outputHeight;   // as a test set it; 0: the window's size
+    double motionCarryX, motionCarryY;   // the fraction of a frame pixel not yet moved
     bool minimised;
     bool pointerShown;
     bool pointerCaptured;        // the program lets the window hold the mouse
@@ -56,6 +59,10 @@ struct HeadlessState {
     int framesPresented;
     std::vector<uint32_t> lastFrame;
     int frameWidth, frameHeight;
+    // The device's presented pixels, valid until its next Present, Reset or end: copied into
+    // lastFrame only when a test reads it or the engine is about to let them go.
+    const uint32_t* presentedPixels;
+    int presentedPitch;
 };
 
 extern HeadlessState headless;
@@ -70,6 +77,9 @@ bool LoadHeadlessScript(const std::string& script, std::string* error);
 // read back. The backend table's entries of the same names.
 void HeadlessPollEvents(uint32_t engineFrame);
 bool HeadlessReadMouse(MouseReading* reading);
+// Whether a test gave the window an output of its own size: pointer positions are then output
+// pixels and movement output pixels, mapped to the frame as the device draws it there.
+bool HeadlessOutputChosen();
 int HeadlessListControllers(ControllerInfo* list, int max);
 bool HeadlessReadController(int i, ControllerState* state);
 

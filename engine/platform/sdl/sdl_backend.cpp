@@ -98,7 +98,8 @@ bool controllersStarted;        // ... and its game controller (and joystick) su
 
 SDL_Window* window;
 SDL_Renderer* renderer;         // null without a graphics card: the processor scales
-SDL_Texture* frameTexture;      // width x height ARGB, refilled by every Present
+SDL_Texture* frameTexture;      // textureWidth x textureHeight ARGB, refilled by every Present
+int textureWidth, textureHeight;
 SDL_ScaleMode textureScaleMode;
 FrameScaler surfaceScaler;      // the processor's scaling into the window surface
 bool barsDirty;                 // the window surface's bars must be painted again
@@ -166,21 +167,52 @@ void ApplyIcon()
     SDL_FreeSurface(surface);
 }
 
-// The frame's place in the window, in the window's coordinates (those of mouse events).
-FrameFit PointerFit()
+// The window's output in pixels: what the renderer or the window surface holds, which a display
+// of high density makes larger than the window's size in its own coordinates.
+void WindowOutputSize(int* width, int* height)
 {
-    int width = 0, height = 0;
+    *width = *height = 0;
+    if (!window)
+        return;
+    if (renderer) {
+        SDL_GetRendererOutputSize(renderer, width, height);
+    } else if (SDL_Surface* surface = SDL_GetWindowSurface(window)) {
+        *width = surface->w;
+        *height = surface->h;
+    }
+}
+
+// How the frame lies in the output, as the engine's device draws it, and the output's pixels
+// per window coordinate (mouse events come in window coordinates).
+struct PointerMap {
+    OutputFit fit;
+    double pixelsPerPointX, pixelsPerPointY;
+};
+
+PointerMap PointerFit()
+{
+    int width = 0, height = 0, outputWidth = 0, outputHeight = 0;
     SDL_GetWindowSize(window, &width, &height);
-    return FitFrame(clientWidth, clientHeight, width, height);
+    WindowOutputSize(&outputWidth, &outputHeight);
+    if (outputWidth <= 0 || outputHeight <= 0) {
+        outputWidth = width;
+        outputHeight = height;
+    }
+    PointerMap map;
+    map.fit = FitOutput(clientWidth, clientHeight, outputWidth, outputHeight);
+    map.pixelsPerPointX = width > 0 ? double(outputWidth) / width : 1.0;
+    map.pixelsPerPointY = height > 0 ? double(outputHeight) / height : 1.0;
+    return map;
 }
 
 // Moves the system pointer to a client position.
 void WarpSystemPointer(int x, int y)
 {
-    int wx = 0, wy = 0;
-    // Aim at the pixel's centre so that mapping back to client pixels lands on the same pixel.
-    FrameToOutput(PointerFit(), clientWidth, clientHeight, x, y, &wx, &wy);
-    SDL_WarpMouseInWindow(window, wx, wy);
+    PointerMap map = PointerFit();
+    int px = 0, py = 0;
+    // Aim at the middle of the pixel's square so that mapping back lands on the same pixel.
+    LogicalToOutput(map.fit, x, y, &px, &py);
+    SDL_WarpMouseInWindow(window, int(px / map.pixelsPerPointX), int(py / map.pixelsPerPointY));
     warpPending = true;
     warpX = x;
     warpY = y;
@@ -218,6 +250,7 @@ void DestroyWindowParts()
     if (window)
         SDL_DestroyWindow(window);
     frameTexture = nullptr;
+    textureWidth = textureHeight = 0;
     renderer = nullptr;
     window = nullptr;
     surfaceScaler = FrameScaler{};
@@ -229,14 +262,16 @@ void DestroyWindowParts()
     motionCarryX = motionCarryY = 0.0;
 }
 
-bool CreateFrameTexture()
+bool CreateFrameTexture(int width, int height)
 {
     // The frame's alpha is never shown: taken as XRGB it is what windows hold, and the processor
     // copies it without converting.
     frameTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888,
-                                     SDL_TEXTUREACCESS_STREAMING, clientWidth, clientHeight);
+                                     SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!frameTexture)
         return false;
+    textureWidth = width;
+    textureHeight = height;
     // The frame's alpha is whatever the engine last cleared with; it must not show through.
     SDL_SetTextureBlendMode(frameTexture, SDL_BLENDMODE_NONE);
     textureScaleMode = SDL_ScaleModeLinear;
@@ -316,9 +351,11 @@ static bool SdlOpenWindow(int width, int height, bool full, const char* title)
         windowWidth = desktop.w;
         windowHeight = desktop.h;
     }
+    // At the display's own pixel density: the engine draws at the drawable's size.
     window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               windowWidth, windowHeight,
-                              SDL_WINDOW_RESIZABLE | (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                  (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window) {
         ReportSdlError("cannot create the window");
         DestroyWindowParts();
@@ -332,7 +369,7 @@ static bool SdlOpenWindow(int width, int height, bool full, const char* title)
     if (!askedRenderer || strcmp(askedRenderer, "software") != 0)
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED |
                                                       (VsyncWanted() ? SDL_RENDERER_PRESENTVSYNC : 0));
-    if ((renderer && !CreateFrameTexture()) || !ShowBlack()) {
+    if ((renderer && !CreateFrameTexture(width, height)) || !ShowBlack()) {
         ReportSdlError("cannot create the renderer");
         DestroyWindowParts();
         return false;
@@ -366,7 +403,12 @@ static void SdlSetIcon(const uint32_t* argb, int width, int height)
 
 static void PresentWithCard(const uint32_t* pixels, int width, int height, int pitch)
 {
-    if (!frameTexture)
+    // The engine draws at the output's size: a frame of a new size gets a texture of its own.
+    if (frameTexture && (width != textureWidth || height != textureHeight)) {
+        SDL_DestroyTexture(frameTexture);
+        frameTexture = nullptr;
+    }
+    if (!frameTexture && !CreateFrameTexture(width, height))
         return;
     SDL_Rect area = {0, 0, width, height};
     SDL_UpdateTexture(frameTexture, &area, pixels, pitch);
@@ -428,11 +470,10 @@ static void PresentBySurface(const uint32_t* pixels, int width, int height, int 
 
 static void SdlPresent(const uint32_t* pixels, int width, int height, int pitch)
 {
-    if (!window || !pixels || width <= 0 || height <= 0)
-        return;
-    width = std::min(width, clientWidth);
-    height = std::min(height, clientHeight);
-    if (pitch < width * 4)
+    // A frame of the output's size is shown as it is; one of another size (the frame before the
+    // engine followed a resize) is scaled to fit.
+    if (!window || !pixels || width <= 0 || height <= 0 || width > 16384 || height > 16384 ||
+        pitch < width * 4)
         return;
     if (renderer)
         PresentWithCard(pixels, width, height, pitch);
@@ -558,13 +599,14 @@ void TakeKey(const SDL_KeyboardEvent& key)
         PostKeyMessage(false, code, 0xC0000001u);
 }
 
-// Window pixels of movement in frame pixels, the fractions carried to the next event, so that
-// the mouse moves the frame's things as far on the screen whatever the window's size.
-int MotionInFrame(int moved, int frameSize, int fitSize, double* carry)
+// Window movement in frame pixels (divided by the output scale), the fractions carried to the
+// next event, so that the mouse moves the frame's things as far on the screen whatever the
+// window's size.
+int MotionInFrame(int moved, double pixelsPerPoint, float scale, double* carry)
 {
-    if (fitSize <= 0)
+    if (!(scale > 0.0f))
         return 0;
-    double scaled = double(moved) * frameSize / fitSize + *carry;
+    double scaled = double(moved) * pixelsPerPoint / scale + *carry;
     double whole = scaled < 0 ? -std::floor(-scaled) : std::floor(scaled);
     *carry = scaled - whole;
     return int(whole);
@@ -572,13 +614,16 @@ int MotionInFrame(int moved, int frameSize, int fitSize, double* carry)
 
 void TakeMotion(const SDL_Event& event)
 {
-    FrameFit fit = PointerFit();
+    PointerMap map = PointerFit();
     SDL_Event inFrame = event;
     SDL_MouseMotionEvent& motion = inFrame.motion;
-    motion.xrel = MotionInFrame(event.motion.xrel, clientWidth, fit.width, &motionCarryX);
-    motion.yrel = MotionInFrame(event.motion.yrel, clientHeight, fit.height, &motionCarryY);
-    OutputToFrame(fit, clientWidth, clientHeight, event.motion.x, event.motion.y, &motion.x,
-                  &motion.y);
+    motion.xrel = MotionInFrame(event.motion.xrel, map.pixelsPerPointX, map.fit.scale,
+                                &motionCarryX);
+    motion.yrel = MotionInFrame(event.motion.yrel, map.pixelsPerPointY, map.fit.scale,
+                                &motionCarryY);
+    OutputToLogical(map.fit, clientWidth, clientHeight,
+                    int(std::floor(event.motion.x * map.pixelsPerPointX)),
+                    int(std::floor(event.motion.y * map.pixelsPerPointY)), &motion.x, &motion.y);
     if (warpPending && motion.x == warpX && motion.y == warpY)
         warpPending = false;
     else
@@ -711,7 +756,7 @@ static void SdlPollEvents(uint32_t frame)
             if (frameTexture)
                 SDL_DestroyTexture(frameTexture);
             frameTexture = nullptr;
-            CreateFrameTexture();
+            CreateFrameTexture(textureWidth, textureHeight);
             break;
         default:
             break;
@@ -778,6 +823,11 @@ static uint32_t D3DFormatOf(uint32_t format)
     if ((bits == 15 || bits == 16) && SDL_PIXELLAYOUT(format) == SDL_PACKEDLAYOUT_1555)
         return alpha ? 25 : 24;
     return 0;
+}
+
+static void SdlOutputSize(int* width, int* height)
+{
+    WindowOutputSize(width, height);
 }
 
 static int SdlListDisplayModes(DisplayMode* modes, int max)
@@ -913,6 +963,7 @@ extern const Backend sdlBackend = {
     SdlTextInput,
     SdlCapturePointer,
     SdlSetFullScreen,
+    SdlOutputSize,
 };
 
 }  // namespace plat

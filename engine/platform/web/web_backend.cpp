@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -187,6 +188,28 @@ static void WebSetIcon(const uint32_t*, int, int)
 {
 }
 
+void web::CanvasOutputSize(int* width, int* height)
+{
+    *width = *height = 0;
+    if (!page.open)
+        return;
+    double cssWidth = 0, cssHeight = 0;
+    emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
+    double ratio = emscripten_get_device_pixel_ratio();
+    if (!(cssWidth > 0 && cssHeight > 0 && ratio > 0)) {
+        *width = page.width;
+        *height = page.height;
+        return;
+    }
+    *width = std::clamp(int(std::lround(cssWidth * ratio)), 1, 4096);
+    *height = std::clamp(int(std::lround(cssHeight * ratio)), 1, 4096);
+}
+
+static void WebOutputSize(int* width, int* height)
+{
+    web::CanvasOutputSize(width, height);
+}
+
 static void WebPresent(const uint32_t* pixels, int width, int height, int pitch)
 {
     if (!page.open || !pixels || width <= 0 || height <= 0 || pitch < width * 4)
@@ -339,6 +362,7 @@ extern const Backend webBackend = {
     // into it; there is no window to let the mouse leave by.
     nullptr,
     nullptr,   // the page is as large as the browser makes it
+    WebOutputSize,
 };
 
 }  // namespace plat

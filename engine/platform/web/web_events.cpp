@@ -8,12 +8,14 @@
 // SDL's relative mode does on the desktop; unlocked, the pointer is where the mouse is over the
 // canvas, scaled from the canvas's size on the page to the frame's.
 #include "engine/platform/input_shaping.h"
+#include "engine/platform/frame_fit.h"
 #include "engine/platform/web/web_internal.h"
 #include "engine/platform/web/web_keymap.h"
 
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -107,11 +109,20 @@ EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* mouse, void*)
     if (mouse->movementX != 0 || mouse->movementY != 0)
         Queue({PageEvent::MOTION, int(mouse->movementX), int(mouse->movementY), false, {}});
     if (!page.locked) {
+        // Page pixels to the canvas's own (the output's), then to the frame as the device
+        // draws it there.
         double cssWidth = 0, cssHeight = 0;
         emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
-        if (cssWidth > 0 && cssHeight > 0)
-            Queue({PageEvent::POSITION, int(double(mouse->targetX) * page.width / cssWidth),
-                   int(double(mouse->targetY) * page.height / cssHeight), false, {}});
+        int outputWidth = 0, outputHeight = 0;
+        CanvasOutputSize(&outputWidth, &outputHeight);
+        if (cssWidth > 0 && cssHeight > 0 && outputWidth > 0 && outputHeight > 0) {
+            OutputFit fit = FitOutput(page.width, page.height, outputWidth, outputHeight);
+            int x = 0, y = 0;
+            OutputToLogical(fit, page.width, page.height,
+                            int(std::floor(mouse->targetX * outputWidth / cssWidth)),
+                            int(std::floor(mouse->targetY * outputHeight / cssHeight)), &x, &y);
+            Queue({PageEvent::POSITION, x, y, false, {}});
+        }
     }
     return false;
 }

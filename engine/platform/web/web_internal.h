@@ -20,6 +20,10 @@ struct PageWindow {
 };
 extern PageWindow page;
 
+// The canvas's size on the page times the device pixel ratio: the pixels it shows, which the
+// frame is drawn at (the page's size when the canvas is not laid out yet).
+void CanvasOutputSize(int* width, int* height);
+
 // Registers the page's event callbacks (once); they queue what happens for PollEvents.
 void ListenToPage();
 // Turns what the page queued since the previous call into window messages and mouse movement.
