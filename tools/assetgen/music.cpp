@@ -253,6 +253,8 @@ std::vector<Bar> Bars(const Style& style, int beatsPerBar)
     return bars;
 }
 
+constexpr int kHighestLift = 86;   // D6
+
 void Melody(const Style& style, const std::vector<Bar>& bars, Noise& n, Part& part)
 {
     Theme themes[2] = {MakeTheme(n), MakeTheme(n)};
@@ -269,6 +271,7 @@ void Melody(const Style& style, const std::vector<Bar>& bars, Noise& n, Part& pa
         size_t first = 0;
         while (bars[first].section != int(s))
             ++first;
+        std::vector<Note> line;
         for (int pair = 0; pair * 2 < section.bars; ++pair) {
             int place = pair % 4;
             // A section shorter than a period ends on the closed answer.
@@ -278,11 +281,20 @@ void Melody(const Style& style, const std::vector<Bar>& bars, Noise& n, Part& pa
                            : place == 2 ? Vary(n, theme.call) : theme.call;
             for (const MotifNote& note : m) {
                 const Bar& bar = bars[first + size_t(pair * 2 + note.at / 8)];
-                int degree = melodyBase + bar.chord + note.step + (section.lift ? 7 : 0);
+                int degree = melodyBase + bar.chord + note.step;
                 double velocity = (Strong(note.at) ? 0.85 : 0.7) + 0.1 * NoiseUniform(n);
-                part.notes.push_back({bar.beat + 0.5 * (note.at % 8), 0.5 * note.length,
-                                      DegreePitch(style.key, degree), velocity});
+                line.push_back({bar.beat + 0.5 * (note.at % 8), 0.5 * note.length,
+                                DegreePitch(style.key, degree), velocity});
             }
+        }
+        // A lifted section goes up the octave, unless that would make it shrill.
+        int highest = 0;
+        for (const Note& note : line)
+            highest = std::max(highest, note.pitch);
+        int lift = section.lift && highest + 12 <= kHighestLift ? 12 : 0;
+        for (Note& note : line) {
+            note.pitch += lift;
+            part.notes.push_back(note);
         }
     }
 }
