@@ -20,8 +20,6 @@ namespace music {
 const Mode kMajor = {{0, 2, 4, 5, 7, 9, 11}};
 const Mode kMinor = {{0, 2, 3, 5, 7, 8, 10}};
 const Mode kDorian = {{0, 2, 3, 5, 7, 9, 10}};
-const Mode kMixolydian = {{0, 2, 4, 5, 7, 9, 10}};
-const Mode kLydian = {{0, 2, 4, 6, 7, 9, 11}};
 
 int DegreePitch(const Key& key, int degree)
 {

@@ -53,7 +53,7 @@ struct Score {
 struct Mode {
     int steps[7];
 };
-extern const Mode kMajor, kMinor, kDorian, kMixolydian, kLydian;
+extern const Mode kMajor, kMinor, kDorian;
 
 struct Key {
     int tonic;          // MIDI note of the tonic in the bass's octave
