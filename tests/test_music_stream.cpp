@@ -1,8 +1,10 @@
 // The mixer's music stream, as heard in the mixed output: a loop joined sample for sample, the
 // decoded samples it holds bounded however long it plays, crossfades, pause, level and stop.
+#include "engine/data/pack_file.h"
 #include "engine/platform/audio.h"
 #include "engine/platform/codecs.h"
 #include "engine/platform/headless_control.h"
+#include "engine/vantrex.h"
 #include "tools/assetgen/music.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +193,34 @@ TEST_F(MusicStream, PauseLevelAndStop)
     ASSERT_TRUE(plat::PlayMusic(ogg.data(), ogg.size(), true, 0));
     plat::StopMusic(0);
     EXPECT_FALSE(plat::MixAudio(quiet, 100));
+}
+
+// The game's own loop, from its pack entry: its end runs on into its start with nothing between.
+TEST_F(MusicStream, ThePacksMenuThemeLoopsWithoutASeam)
+{
+    vx::OpenPack(MARIVOLE_GAME_DIR "/data/MV.VPF");
+    vx::PackFile pack;
+    pack.Open(MARIVOLE_GAME_DIR "/data/MV.VPF");
+    int index = pack.FindEntry("music\\menu.ogg");
+    ASSERT_GE(index, 0);
+    const Bytes ogg(pack.EntryData(index), pack.EntryData(index) + pack.EntrySize(index));
+    const Frames ref = Decoded(ogg);
+    const size_t n = ref.size() / 2;
+
+    EXPECT_FALSE(vx::PlayMusicFromPack("music\\nothing.ogg", true, 0));
+    ASSERT_TRUE(vx::PlayMusicFromPack("music\\menu.ogg", true, 0));
+    const Frames out = Mix(n + 20000);
+    size_t wrong = 0, first = 0, most = 0;
+    for (size_t i = 0; i < out.size(); i++)
+        if (out[i] != ref[i % (2 * n)]) {
+            first = wrong++ ? first : i;
+            most = std::max<size_t>(most, std::abs(out[i] - ref[i % (2 * n)]));
+        }
+    EXPECT_EQ(wrong, 0u) << "of " << out.size() << ", first at sample " << first << " (loop " << 2 * n
+                         << "), at most " << most << " off";
+    vx::StopMusic(0);
+    EXPECT_FALSE(vx::MusicPlaying());
+    vx::ClosePack();
 }
 
 TEST(MusicWithoutDevice, IsRefused)

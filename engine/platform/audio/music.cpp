@@ -151,6 +151,8 @@ bool PlayMusic(const void* bytes, size_t size, bool loop, int fadeMs)
     std::unique_ptr<Track> gone[2];   // freed once the lock is let go
     std::lock_guard<std::mutex> hold(musicLock);
     gone[0] = std::move(leaving);
+    if (!current)
+        volume = volumeTarget;
     if (current) {
         uint32_t frames = FadeFrames(fadeMs);
         if (frames) {
@@ -183,6 +185,8 @@ void SetMusicVolume(float gain)
         return;
     std::lock_guard<std::mutex> hold(musicLock);
     volumeTarget = std::min(gain, 1.0f);
+    if (!current && !leaving)
+        volume = volumeTarget;   // nothing sounds, so nothing to glide from
 }
 
 void PauseMusic(bool pause)
