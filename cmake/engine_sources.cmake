@@ -66,6 +66,7 @@ set(VANTREX_AUDIO_SOURCES
 # libraries both builds have, the headless backend, POSIX files and paths.
 set(VANTREX_PLATFORM_SOURCES
   ${VANTREX_ROOT}/engine/platform/audio/mixer.cpp
+  ${VANTREX_ROOT}/engine/platform/audio/music.cpp
   ${VANTREX_ROOT}/engine/platform/backend.cpp
   ${VANTREX_ROOT}/engine/platform/codecs/bmp.cpp
   ${VANTREX_ROOT}/engine/platform/codecs/dds.cpp

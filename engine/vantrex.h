@@ -176,6 +176,15 @@ bool SoundIsPlaying(int handle);                // The sound is playing
 void SoundSetGroup(int handle, int group);      // Put it in a volume group: 0 effects (every sound's start), 1 ambience
 void SetGroupVolume(int group, int percent);    // Level of a group, 0 .. 100 (the player's setting)
 
+// Music: one Ogg Vorbis track at a time, streamed from a pack entry (never decoded whole). A
+// looping track is joined at its LOOPSTART/LOOPLENGTH comments; a new track crossfades with the
+// one playing over fadeMs. Music is in no group and draws no random numbers.
+bool PlayMusicFromPack(const VString& name, bool loop, int fadeMs);  // False (the old one plays on) when missing, not a track or no device
+void StopMusic(int fadeMs);                     // Fade the track out and forget it
+void SetMusicVolume(int percent);               // Level of the music, 0 .. 100, heard as SetGroupVolume's
+void PauseMusic(bool paused);                   // A paused track keeps its place
+bool MusicPlaying();                            // A track plays (or is paused); false once a phrase ends
+
 //------------------------------------------------------------------------------------------------
 // The pack file (one open at a time) and what loads from it
 //------------------------------------------------------------------------------------------------

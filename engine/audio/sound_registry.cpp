@@ -10,6 +10,7 @@
 #include "engine/platform/audio.h"
 #include "engine/vantrex.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -222,6 +223,27 @@ void SetGroupVolume(int group, int percent)
     // Loudness is heard in decibels: a level of 50 is about half as loud, not half the amplitude.
     float gain = percent == 0 ? 0.0f : float(std::pow(10.0, (percent - 100) / 50.0));
     plat::SetAudioGroupGain(group, gain);
+}
+
+void StopMusic(int fadeMs)
+{
+    plat::StopMusic(fadeMs);
+}
+
+void SetMusicVolume(int percent)
+{
+    percent = std::clamp(percent, 0, 100);
+    plat::SetMusicVolume(percent == 0 ? 0.0f : float(std::pow(10.0, (percent - 100) / 50.0)));
+}
+
+void PauseMusic(bool paused)
+{
+    plat::PauseMusic(paused);
+}
+
+bool MusicPlaying()
+{
+    return plat::MusicPlaying();
 }
 
 }  // namespace vx

@@ -14,6 +14,7 @@
 #include "engine/data/pack_file.h"
 #include "engine/graphics/image.h"
 #include "engine/internal.h"
+#include "engine/platform/audio.h"
 #include "engine/platform/codecs.h"
 #include "engine/vantrex.h"
 
@@ -226,6 +227,17 @@ int LoadSoundFromPackIndex(int index)
 {
     index = LoadIndex(index);
     return MakeSound(index, BareFileName(index >= 0 ? g_pack->EntryName(index) : nullptr));
+}
+
+bool PlayMusicFromPack(const VString& name, bool loop, int fadeMs)
+{
+    int index = FindIndex(name);
+    const uint8_t* data = DataOf(index);
+    if (!data)
+        return Done(index, 0) != 0;
+    // The mixer keeps its own copy of the compressed bytes, so the entry goes as usual.
+    bool playing = plat::PlayMusic(data, size_t(g_pack->EntrySize(index)), loop, fadeMs);
+    return Done(index, playing) != 0;
 }
 
 int LoadFontFromPack(const VString& name)

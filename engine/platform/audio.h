@@ -129,6 +129,31 @@ void SetAudioGroupGain(int group, float gain);
 bool GetAudioBufferInfo(int id, AudioFormat* format, uint32_t* size);
 
 //------------------------------------------------------------------------------------------------
+// Music (audio/music.cpp)
+//------------------------------------------------------------------------------------------------
+
+// One track at a time, streamed: the mixer keeps the compressed bytes and decodes a block ahead
+// of what it plays, never the whole track. A looping track comes back from the end of its loop
+// (its LOOPSTART and LOOPLENGTH comments, else the whole track) to the loop's start sample for
+// sample. Music has its own level and is in no volume group.
+
+// Starts a track (Ogg Vorbis, 1 or 2 channels at kMixRate) from its own copy of bytes. A track
+// already playing fades out over fadeMs while the new one fades in over the same time (both at
+// once when fadeMs is 0). Without loop the track plays once and is gone. False, with the old
+// track left playing, when no device is open or the bytes are not such a track.
+bool PlayMusic(const void* bytes, size_t size, bool loop, int fadeMs);
+// Fades the track out over fadeMs (at once for 0) and forgets it.
+void StopMusic(int fadeMs);
+// The music's level, 0.0 .. 1.0, reached over a few milliseconds so that a change does not click.
+void SetMusicVolume(float gain);
+// A paused track neither sounds nor moves; it goes on from the same sample.
+void PauseMusic(bool paused);
+// Whether a track is playing (or paused) and not fading out: false once a phrase has ended.
+bool MusicPlaying();
+// Bytes of decoded samples the music holds at this moment.
+size_t MusicDecodedBytes();
+
+//------------------------------------------------------------------------------------------------
 // Mixing (called by backends)
 //------------------------------------------------------------------------------------------------
 

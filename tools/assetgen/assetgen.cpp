@@ -1,7 +1,7 @@
 // assetgen: draws every picture and makes every sound of Marivole from our own code.
 //
-//   assetgen OUTDIR                         pictures in OUTDIR, sounds in OUTDIR/Sound, the
-//                                           program icon in OUTDIR/icon
+//   assetgen OUTDIR                         pictures in OUTDIR, sounds in OUTDIR/Sound, music
+//                                           in OUTDIR/music, the program icon in OUTDIR/icon
 //   assetgen --contact-sheet SHEET.png      every picture and frame on one labelled page
 //   assetgen --contact-sheet OUTDIR SHEET.png   both
 //   assetgen --icon SIZE FILE.png           the program icon alone at SIZE x SIZE (8 .. 1024),
@@ -11,6 +11,7 @@
 // randomness.
 #include "tools/assetgen/art.h"
 #include "tools/assetgen/images.h"
+#include "tools/assetgen/music.h"
 #include "tools/assetgen/sounds.h"
 
 #include <cstdio>
@@ -31,6 +32,7 @@ static bool MakeAll(const std::string& outDir)
     bool ok = MakeImages(outDir);
     ok = MakeIcons(outDir + "/icon") && ok;
     ok = MakeSounds(outDir + "/Sound") && ok;
+    ok = music::MakeMusic(outDir + "/music") && ok;
     return ok;
 }
 

@@ -10,6 +10,7 @@
 // takes it for every change. Copies and frees of sample data happen outside it, so the audio
 // thread never waits for more than a few field writes.
 #include "engine/platform/audio.h"
+#include "engine/platform/audio/music_decoder.h"
 #include "engine/platform/platform.h"
 
 #include <algorithm>
@@ -136,6 +137,7 @@ void CloseAudioDevice()
     if (deviceOpen)
         Current().CloseAudio();
     deviceOpen = false;
+    DropMusic();
     std::vector<std::unique_ptr<Voice>> released;
     {
         std::lock_guard<std::mutex> hold(voiceLock);
@@ -365,6 +367,8 @@ bool MixAudio(int16_t* out, int frames)
                 any = true;
                 MixVoice(v.get(), acc, n);
             }
+        if (MixMusic(acc, n))
+            any = true;
         int16_t* o = out + 2 * size_t(done);
         for (int i = 0; i < 2 * n; i++)
             o[i] = Limit(acc[i]);

@@ -2,6 +2,7 @@
 // AVI animations (FFmpeg), Ogg Vorbis and MP3 sounds and compressed WAV data (libsndfile) would
 // each add megabytes to the page for files the game never opens. Asked for all the same, they
 // fail as a damaged file does, and say why once on the console.
+#include "engine/platform/audio/music_decoder.h"
 #include "engine/platform/codecs.h"
 #include "engine/platform/codecs/wav_convert.h"
 
@@ -46,6 +47,29 @@ bool DecodeOgg(const uint8_t*, size_t, DecodedSound*)
     static bool said;
     SayLeftOut(&said, "Ogg Vorbis sounds");
     return false;
+}
+
+struct MusicDecoder {};
+
+MusicDecoder* OpenMusicDecoder(const uint8_t*, size_t, MusicTrackInfo*)
+{
+    static bool said;
+    SayLeftOut(&said, "Ogg Vorbis music tracks");
+    return nullptr;
+}
+
+long ReadMusicDecoder(MusicDecoder*, int16_t*, int)
+{
+    return 0;
+}
+
+bool SeekMusicDecoder(MusicDecoder*, uint64_t)
+{
+    return false;
+}
+
+void CloseMusicDecoder(MusicDecoder*)
+{
 }
 
 bool DecodeMp3(const uint8_t*, size_t, DecodedSound*)
