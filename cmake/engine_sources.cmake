@@ -75,6 +75,7 @@ set(VANTREX_PLATFORM_SOURCES
   ${VANTREX_ROOT}/engine/platform/codecs/gzip_stream.cpp
   ${VANTREX_ROOT}/engine/platform/codecs/jpeg.cpp
   ${VANTREX_ROOT}/engine/platform/codecs/md5_digest.cpp
+  ${VANTREX_ROOT}/engine/platform/codecs/ogg.cpp
   ${VANTREX_ROOT}/engine/platform/codecs/picture.cpp
   ${VANTREX_ROOT}/engine/platform/codecs/png.cpp
   ${VANTREX_ROOT}/engine/platform/codecs/resample.cpp
@@ -118,7 +119,6 @@ set(VANTREX_DESKTOP_SOURCES
   ${VANTREX_ROOT}/engine/platform/codecs/font_match_fontconfig.cpp
   ${VANTREX_ROOT}/engine/platform/codecs/late_library.cpp
   ${VANTREX_ROOT}/engine/platform/codecs/mp3.cpp
-  ${VANTREX_ROOT}/engine/platform/codecs/ogg.cpp
   ${VANTREX_ROOT}/engine/platform/codecs/wav_convert.cpp
   ${VANTREX_ROOT}/engine/platform/posix/file_lock.cpp
   ${VANTREX_ROOT}/engine/platform/sdl/sdl_backend.cpp

@@ -33,6 +33,7 @@ set(MARIVOLE_GAME_SOURCES
   ${MARIVOLE_ROOT}/game/level_file.cpp
   ${MARIVOLE_ROOT}/game/level_sets.cpp
   ${MARIVOLE_ROOT}/game/load_assets.cpp
+  ${MARIVOLE_ROOT}/game/music.cpp
   ${MARIVOLE_ROOT}/game/options_screen.cpp
   ${MARIVOLE_ROOT}/game/paddle.cpp
   ${MARIVOLE_ROOT}/game/play_game.cpp

@@ -5,6 +5,7 @@
 #include "game/game_state.h"
 #include "game/help_screen.h"
 #include "game/level_sets.h"
+#include "game/music.h"
 #include "game/options_screen.h"
 #include "game/player_files.h"
 #include "game/player_settings.h"
@@ -305,6 +306,8 @@ void FrontEnd()
     menuSets = ListLevelSets();
 
     while (FrameStep()) {
+        // Back from a game, a showing or the editor's trial, the theme comes in again.
+        MusicForMenu();
         DrawImage(game.backdropImage, 0, 0, 0);
         if (game.framePhase % 90 == 0)
             TintEvening(game.titleImage);

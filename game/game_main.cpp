@@ -2,6 +2,7 @@
 // seed, the assets, then the screens in their fixed order.
 #include "game/editor/editor.h"
 #include "game/game_state.h"
+#include "game/music.h"
 #include "game/options.h"
 #include "game/player_files.h"
 #include "game/player_settings.h"
@@ -35,6 +36,7 @@ void GameMain()
     // --edit: straight into the editor, without the intro or the menu, and out when it ends.
     if (options.edit) {
         FinishLoadingAssets();
+        MusicForMenu();
         KeepEditsOnSuddenEnd(true);
         EditorScreen();
         KeepEditsOnSuddenEnd(false);

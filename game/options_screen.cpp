@@ -98,8 +98,8 @@ enum OptionsPage { GamePage, ClarityPage, ControlsPage, PageCount };
 static const char* const pageTitles[PageCount] = {"Game and sound", "Clarity", "Controls"};
 
 enum RowKind {
-    PageRow, SpeedRow, SensitivityRow, EffectsRow, AmbienceRow, MuteRow, FullScreenRow, VsyncRow,
-    ClarityRow, KeyRow, DefaultKeysRow, BackRow
+    PageRow, SpeedRow, SensitivityRow, EffectsRow, AmbienceRow, MusicRow, MuteRow, FullScreenRow,
+    VsyncRow, ClarityRow, KeyRow, DefaultKeysRow, BackRow
 };
 
 struct Row {
@@ -130,8 +130,8 @@ static std::vector<Row> PageRows(const OptionsState& o)
 {
     std::vector<Row> rows = {{PageRow, 0}};
     if (o.page == GamePage) {
-        for (RowKind k : {SpeedRow, SensitivityRow, EffectsRow, AmbienceRow, MuteRow, FullScreenRow,
-                          VsyncRow})
+        for (RowKind k : {SpeedRow, SensitivityRow, EffectsRow, AmbienceRow, MusicRow, MuteRow,
+                          FullScreenRow, VsyncRow})
             rows.push_back({k, 0});
     } else if (o.page == ClarityPage) {
         for (int i = 0; i < ClarityOptionCount; i++)
@@ -275,6 +275,15 @@ static void ChangeValue(OptionsState& o, const Row& row, int direction)
     case AmbienceRow:
         s->ambienceVolume = std::clamp(GridStep(s->ambienceVolume, 10, direction), 0, 100);
         break;
+    case MusicRow:
+        // Off sits below 0: left from 0 turns the music off, right from off turns it on.
+        if (!s->music)
+            s->music = direction > 0;
+        else if (s->musicVolume == 0 && direction < 0)
+            s->music = false;
+        else
+            s->musicVolume = std::clamp(GridStep(s->musicVolume, 10, direction), 0, 100);
+        break;
     case MuteRow: s->mute = !s->mute; break;
     case FullScreenRow:
         s->fullScreen = !s->fullScreen;
@@ -300,6 +309,10 @@ static void Activate(OptionsState& o, const Row& row)
     switch (row.kind) {
     case PageRow:
         ChangeValue(o, row, 1);
+        break;
+    case MusicRow:
+        o.s->music = !o.s->music;
+        Changed(o);
         break;
     case MuteRow: case FullScreenRow: case VsyncRow: case ClarityRow:
         ChangeValue(o, row, 1);
@@ -503,6 +516,7 @@ static std::string ValueText(const OptionsState& o, const Row& row)
     case SensitivityRow: return SensitivityText(s.mouseSensitivity);
     case EffectsRow: return std::to_string(s.effectsVolume);
     case AmbienceRow: return std::to_string(s.ambienceVolume);
+    case MusicRow: return s.music ? std::to_string(s.musicVolume) : "Off";
     case MuteRow: return s.mute ? "Muted" : "Sound on";
     case FullScreenRow: return s.fullScreen ? "Full screen" : "Window";
     case VsyncRow: return OnOff(s.vsync);
@@ -518,6 +532,7 @@ static const char* RowTitle(const Row& row)
     case SensitivityRow: return "Mouse sensitivity";
     case EffectsRow: return "Effects volume";
     case AmbienceRow: return "Ambience volume (sea and gulls)";
+    case MusicRow: return "Music volume";
     case MuteRow: return "Sound";
     case FullScreenRow: return "Screen";
     case VsyncRow: return "Vsync (steady picture)";

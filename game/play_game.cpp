@@ -3,6 +3,7 @@
 #include "game/game_data.h"
 #include "game/game_speed.h"
 #include "game/game_state.h"
+#include "game/music.h"
 #include "game/player_files.h"
 #include "game/player_settings.h"
 #include "game/replays.h"
@@ -101,6 +102,7 @@ void SetupLevel(int32_t level)
     }
 
     game.currentLevel = level;
+    MusicForLevel(level);
     ResetBalls();
     SyncProbes();
     game.fogOn = false;
@@ -110,6 +112,7 @@ void SetupLevel(int32_t level)
 void ShowLevelEnd(bool cleared)
 {
     int banner = cleared ? game.wellDoneImage : game.gameOverImage;
+    MusicAtLevelEnd(cleared, game.levelNumber);
     for (int n = 180; n >= 1; n--) {
         // A loop like every other: closing the window ends the banner too, and a minimised
         // window waits here instead of drawing into a lost device.
@@ -121,6 +124,8 @@ void ShowLevelEnd(bool cleared)
         DrawBrickExplosions();
         DrawImage(banner, game.halfW, game.halfH - 90 + float(n), 0);
         DrawHud();
+        DuckMusicThisFrame();
+        MusicFrame();
         Flip();
         WaitFrame();
         game.framePhase = (game.framePhase + 1) % 720;

@@ -3,6 +3,7 @@
 #include "game/game_state.h"
 #include "game/help_screen.h"
 #include "game/key_bindings.h"
+#include "game/music.h"
 #include "game/options_screen.h"
 #include "game/player_settings.h"
 #include "game/replays.h"
@@ -94,8 +95,10 @@ void Serve()
         DrawHud();
         if (game.framePhase % 60 < 30)
             DrawImage(game.serveHintImage, game.paddleX + float(PaddleWidth() / 2), game.paddleY, 0);
-        if (levelNameFrames > 0)
+        if (levelNameFrames > 0) {
             DrawServedLevelName(levelNameFrames--);
+            DuckMusicThisFrame();
+        }
         SoundKeys();
 
         game.framePhase = (game.framePhase + 1) % 720;
@@ -199,6 +202,7 @@ void PauseScreen(int zoomTarget, int snapshotTarget)
 
     // The paused player may go elsewhere with the mouse; play takes it back.
     CapturePointer(false);
+    PauseGameMusic(true);
     int lit = -1;
     for (;;) {
         if (!FrameStep())
@@ -223,6 +227,7 @@ void PauseScreen(int zoomTarget, int snapshotTarget)
         DrawPauseDoors(lit);
         Flip();
     }
+    PauseGameMusic(false);
     CapturePointer(true);
 }
 

@@ -4,6 +4,7 @@
 // game.
 #include "game/player_settings.h"
 #include "game/game_state.h"
+#include "game/music.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -250,6 +251,10 @@ PlayerSettings ParseSettings(const std::string& text, std::vector<std::string>* 
             ok = clampWhole(key, value, 0, 100, &s.effectsVolume);
         } else if (key == "ambience_volume") {
             ok = clampWhole(key, value, 0, 100, &s.ambienceVolume);
+        } else if (key == "music_volume") {
+            ok = clampWhole(key, value, 0, 100, &s.musicVolume);
+        } else if (key == "music") {
+            ok = ParseBool(value, &s.music);
         } else if (key == "game_speed") {
             int speed = 100;
             ok = clampWhole(key, value, 50, 100, &speed);
@@ -301,7 +306,10 @@ std::string FormatSettings(const PlayerSettings& s)
     text += "# 0 .. 100\n";
     text += "effects_volume = " + std::to_string(s.effectsVolume) + "\n";
     text += "ambience_volume = " + std::to_string(s.ambienceVolume) + "\n";
+    text += "music_volume = " + std::to_string(s.musicVolume) + "\n";
     text += "mute = " + yesNo(s.mute) + "\n";
+    text += "# no: no music at all\n";
+    text += "music = " + yesNo(s.music) + "\n";
     text += "# no: an 800 x 600 window\n";
     text += "full_screen = " + yesNo(s.fullScreen) + "\n";
     text += "vsync = " + yesNo(s.vsync) + "\n";
@@ -428,6 +436,8 @@ bool SavePlayerSettings()
     takeChanged(&PlayerSettings::mouseSensitivity);
     takeChanged(&PlayerSettings::effectsVolume);
     takeChanged(&PlayerSettings::ambienceVolume);
+    takeChanged(&PlayerSettings::musicVolume);
+    takeChanged(&PlayerSettings::music);
     takeChanged(&PlayerSettings::mute);
     takeChanged(&PlayerSettings::fullScreen);
     takeChanged(&PlayerSettings::vsync);
@@ -471,6 +481,7 @@ void ApplySoundSettings()
     const PlayerSettings& s = playerSettings;
     SetGroupVolume(0, s.mute ? 0 : s.effectsVolume);
     SetGroupVolume(1, s.mute ? 0 : s.ambienceVolume);
+    ApplyMusicSettings();
 }
 
 //------------------------------------------------------------------------------------------------
@@ -519,6 +530,7 @@ void SoundKeys()
         noticeFrames = 120;
         noticeToggled = toggle;
     }
+    MusicFrame();
     if (noticeFrames > 0) {
         noticeFrames--;
         // Top right, where neither the menu nor the heads-up display shows anything; what was

@@ -14,6 +14,9 @@ struct PlayerSettings {
     bool mute = false;
     bool fullScreen = true;          // else an 800 x 600 window
     bool vsync = true;
+    // The music's level, 0 .. 100 like the others (M mutes it with them); music off decodes nothing.
+    int musicVolume = 70;
+    bool music = true;
     // Changes how play goes: a game at under 100 is marked as such in its replay and the table.
     int gameSpeed = 100;             // 50 .. 100 in steps of 10: play at this share of 60 frames a second
     // Clarity: each changes only what is drawn.
@@ -50,13 +53,14 @@ void LoadPlayerSettings();
 void ApplyPlayerSettings();
 // Writes playerSettings whole, making the folder when it is missing. False when it cannot.
 bool SavePlayerSettings();
-// The sound levels, to the engine's volume groups.
+// The sound levels, to the engine's volume groups and the music.
 void ApplySoundSettings();
 // Keeps the player's switch between window and full screen (Alt+Enter) for the next start.
 void KeepWindowMode(bool fullScreen);
 
 // M mutes and unmutes, + and - change the volume; the change is shown for a moment and kept in
-// the file. Called once a frame by the menu and the play loops, before the flip.
+// the file; and the music's duck under a banner moves on. Called once a frame by the menu and
+// the play loops, before the flip.
 void SoundKeys();
 // The notice of the last change, one or two lines: "SOUND OFF", "SOUND ON" (toggled back on), or
 // the volume and what it applies to.

@@ -5,6 +5,7 @@
 #include "game/game_speed.h"
 #include "game/game_state.h"
 #include "game/level_sets.h"
+#include "game/music.h"
 #include "game/options.h"
 #include "game/player_settings.h"
 #include "game/replays.h"
@@ -45,6 +46,7 @@ static void Caption()
 // The viewer's pause: the frozen frame stays on screen until P, Escape or the window's close.
 static void HoldPaused()
 {
+    PauseGameMusic(true);
     while (watch.paused) {
         int message;
         while ((message = PumpMessages()) == MessageHandled) {
@@ -57,6 +59,7 @@ static void HoldPaused()
             watch.paused = false;
         Delay(15);
     }
+    PauseGameMusic(false);
 }
 
 static void EachFrame()

@@ -78,7 +78,7 @@ protected:
 };
 
 // The first page's rows after the page row: game speed, mouse sensitivity, effects volume,
-// ambience volume, sound, window mode, vsync. Tab turns the page; the choice stays on its row.
+// ambience volume, music volume, sound, window mode, vsync. Tab turns the page; the choice stays on its row.
 TEST_F(OptionScreens, KeyboardAloneChangesAVolumeAndAClarityOption)
 {
     ASSERT_NO_FATAL_FAILURE(Start(Taps(3, {Down, Down, Down, LeftArrow, LeftArrow, Tab, Enter, Escape})));
@@ -97,7 +97,7 @@ TEST_F(OptionScreens, KeyboardAloneChangesAVolumeAndAClarityOption)
 TEST_F(OptionScreens, PadAloneChangesAValueAndTogglesARow)
 {
     ASSERT_NO_FATAL_FAILURE(Start(PadTaps(4, {"dpdown", "dpdown", "dpleft", "dpleft", "dpdown",
-                                              "dpdown", "dpdown", "a", "b"})));
+                                              "dpdown", "dpdown", "dpdown", "a", "b"})));
     OptionsScreen();
     EXPECT_FLOAT_EQ(playerSettings.mouseSensitivity, 0.8f);
     EXPECT_TRUE(playerSettings.mute);
@@ -246,7 +246,7 @@ namespace {
 // The screen row switches the window at once, as Alt+Enter does, and the choice is written.
 TEST_F(OptionScreens, ScreenRowSwitchesTheWindowAtOnce)
 {
-    ASSERT_NO_FATAL_FAILURE(Start(Taps(3, {Down, Down, Down, Down, Down, Down, Enter, Escape})));
+    ASSERT_NO_FATAL_FAILURE(Start(Taps(3, {Down, Down, Down, Down, Down, Down, Down, Enter, Escape})));
     vx::OnWindowModeChange(KeepWindowMode);
     const bool before = plat::HeadlessFullScreen();
     playerSettings.fullScreen = before;

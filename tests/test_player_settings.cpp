@@ -161,6 +161,43 @@ TEST(PlayerSettingsFile, BadValuesAreClampedOrRefusedWithANote)
     EXPECT_EQ(chain.size(), 2u) << testing::PrintToString(chain);
 }
 
+// The music's level and switch: read, brought into range with a note, written and read back.
+TEST(PlayerSettingsFile, TheMusicSettings)
+{
+    struct Case {
+        const char* text;
+        int volume;
+        bool music;
+        const char* note;   // found in the only note
+    } cases[] = {
+        {"", 70, true, nullptr},
+        {"music_volume = 35\nmusic = no", 35, false, nullptr},
+        {"MUSIC = Off\nmusic_volume=0", 0, false, nullptr},
+        {"music_volume = 140", 100, true, "line 1: music_volume 140 is above 100: set to 100"},
+        {"music = yes\nmusic_volume = -5", 0, true, "line 2: music_volume -5 is below 0: set to 0"},
+        {"music_volume = loud", 70, true, "'loud' is not a value for music_volume; kept the default"},
+        {"music = sometimes", 70, true, "'sometimes' is not a value for music"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<std::string> warnings;
+        PlayerSettings s = ParseSettings(c.text, &warnings);
+        EXPECT_EQ(s.musicVolume, c.volume);
+        EXPECT_EQ(s.music, c.music);
+        ASSERT_EQ(warnings.size(), c.note ? 1u : 0u) << testing::PrintToString(warnings);
+        if (c.note)
+            EXPECT_NE(warnings[0].find(c.note), std::string::npos) << warnings[0];
+    }
+    PlayerSettings odd;
+    odd.musicVolume = 43;
+    odd.music = false;
+    std::vector<std::string> warnings;
+    PlayerSettings back = ParseSettings(FormatSettings(odd), &warnings);
+    EXPECT_TRUE(warnings.empty()) << testing::PrintToString(warnings);
+    EXPECT_EQ(back.musicVolume, 43);
+    EXPECT_FALSE(back.music);
+}
+
 TEST(PlayerSettingsFile, WrittenWholeIntoAPrivateFolderAndReadBack)
 {
     const std::string scratchConfig = TestsConfigFolder();

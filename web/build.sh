@@ -44,7 +44,8 @@ EOF
 install_missing web "${PACKAGES[@]}"
 export NODE_PATH=/usr/share/nodejs
 if [ ! -f "$CACHE/prefix/lib/libfreetype.a" ] || [ ! -f "$CACHE/prefix/lib/libmd.a" ] ||
-   [ ! -f "$CACHE/prefix/lib/libjpeg.a" ]; then
+   [ ! -f "$CACHE/prefix/lib/libjpeg.a" ] || [ ! -f "$CACHE/prefix/lib/libvorbisfile.a" ] ||
+   [ ! -f "$CACHE/prefix/lib/libogg.a" ]; then
     ensure_sources
 fi
 web/build_deps.sh "$CACHE"

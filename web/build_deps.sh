@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the C libraries of the web build with emcc, from Debian's source packages, into a cache
-# folder that later builds reuse: zlib, libpng, libjpeg-turbo, FreeType and libmd, static, with
-# their headers. A library already in the cache is not built again.
+# folder that later builds reuse: zlib, libpng, libjpeg-turbo, FreeType, libmd, libogg and
+# libvorbis, static, with their headers. A library already in the cache is not built again.
 #   web/build_deps.sh CACHE_DIR
 set -euo pipefail
 
@@ -16,6 +16,8 @@ LIBPNG=libpng1.6=1.6.39-2+deb12u5
 JPEG=libjpeg-turbo=1:2.1.5-2
 FREETYPE=freetype=2.12.1+dfsg-5+deb12u4
 LIBMD=libmd=1.0.4-2
+LIBOGG=libogg=1.3.5-3
+LIBVORBIS=libvorbis=1.3.7-1
 
 export NODE_PATH=/usr/share/nodejs
 JOBS=${JOBS:-2}
@@ -101,6 +103,46 @@ if [ ! -f "$PREFIX/lib/libmd.a" ]; then
     emcc $CFLAGS_WEB -I"$build" -I"$src/include" -c "$src/src/md5.c" -o "$build/md5.o"
     emar rcs "$PREFIX/lib/libmd.a" "$build/md5.o"
     cp "$src/include/md5.h" "$PREFIX/include/"
+fi
+
+if [ ! -f "$PREFIX/lib/libogg.a" ]; then
+    echo "build_deps: libogg"
+    src=$(fetch $LIBOGG)
+    build=$CACHE/build/libogg
+    rm -rf "$build" && mkdir -p "$build/ogg"
+    # The types configure would find, as wasm32 has them.
+    sed -e 's/@INCLUDE_INTTYPES_H@/0/; s/@INCLUDE_STDINT_H@/1/; s/@INCLUDE_SYS_TYPES_H@/0/' \
+        -e 's/@SIZE16@/int16_t/; s/@USIZE16@/uint16_t/; s/@SIZE32@/int32_t/' \
+        -e 's/@USIZE32@/uint32_t/; s/@SIZE64@/int64_t/; s/@USIZE64@/uint64_t/' \
+        "$src/include/ogg/config_types.h.in" >"$build/ogg/config_types.h"
+    for c in bitwise framing; do
+        emcc $CFLAGS_WEB -I"$build" -I"$src/include" -c "$src/src/$c.c" -o "$build/$c.o"
+    done
+    emar rcs "$PREFIX/lib/libogg.a" "$build/bitwise.o" "$build/framing.o"
+    mkdir -p "$PREFIX/include/ogg"
+    cp "$src/include/ogg/ogg.h" "$src/include/ogg/os_types.h" "$build/ogg/config_types.h" \
+        "$PREFIX/include/ogg/"
+fi
+
+if [ ! -f "$PREFIX/lib/libvorbisfile.a" ]; then
+    echo "build_deps: libvorbis"
+    src=$(fetch $LIBVORBIS)
+    build=$CACHE/build/libvorbis
+    rm -rf "$build" && mkdir -p "$build"
+    # The decoder and vorbisfile: the encoder (vorbisenc) and the tuning tools are not needed.
+    objects=()
+    for c in mdct smallft block envelope window lsp lpc analysis synthesis psy info floor1 \
+             floor0 res0 mapping0 registry codebook sharedbook lookup bitrate; do
+        emcc $CFLAGS_WEB -I"$src/lib" -I"$src/include" -I"$PREFIX/include" \
+            -c "$src/lib/$c.c" -o "$build/$c.o"
+        objects+=("$build/$c.o")
+    done
+    emar rcs "$PREFIX/lib/libvorbis.a" "${objects[@]}"
+    emcc $CFLAGS_WEB -I"$src/lib" -I"$src/include" -I"$PREFIX/include" \
+        -c "$src/lib/vorbisfile.c" -o "$build/vorbisfile.o"
+    emar rcs "$PREFIX/lib/libvorbisfile.a" "$build/vorbisfile.o"
+    mkdir -p "$PREFIX/include/vorbis"
+    cp "$src/include/vorbis/codec.h" "$src/include/vorbis/vorbisfile.h" "$PREFIX/include/vorbis/"
 fi
 
 echo "build_deps: the libraries are in $PREFIX"

@@ -138,7 +138,8 @@ def pad_press(driver, *buttons):
 
 # The version line in the bottom left corner, which the menu shows and play does not (there the
 # water is). The clouds and seagulls that drift behind the menu's items never reach it.
-VERSION_LINE = "0, 580, 80, 20"
+# In the canvas's pixels, which are the playfield's times the output scale.
+VERSION_LINE = "0, 580 * c.height / 600, 80 * c.width / 800, 20 * c.height / 600"
 
 
 def remember_menu(driver):
@@ -163,7 +164,7 @@ def boat_x(driver):
     """Where the boat is across the canvas: the middle of the white of its hull, on the water."""
     return driver.execute_script(
         "const c = document.getElementById('canvas');"
-        "const d = c.getContext('2d').getImageData(0, 555, c.width, 30).data;"
+        "const d = c.getContext('2d').getImageData(0, 555 * c.height / 600, c.width, 30 * c.height / 600).data;"
         "let sum = 0, count = 0;"
         "for (let i = 0; i < d.length; i += 4)"
         "  if (d[i] > 220 && d[i + 1] > 220 && d[i + 2] > 200) { sum += (i / 4) % c.width; count++; }"
@@ -212,6 +213,9 @@ def run(build, keep):
         wait_for("the sound to start with the click", lambda: driver.execute_script(
             "return Module.audioContext && Module.audioContext.state == 'running' && "
             "Module.audioBlocksMixed > 20"), 10)
+        # The menu's theme, decoded in the page and mixed into what the worklet plays.
+        wait_for("the menu's music", lambda: driver.execute_script(
+            "return Module._vx_web_music_playing() == 1"), 10)
         remember_menu(driver)
         # Up puts the pointer on the item nearest to it, the top one: New game.
         keys(driver, Keys.ARROW_UP, Keys.ENTER)

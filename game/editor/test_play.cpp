@@ -6,6 +6,7 @@
 #include "game/editor/editor.h"
 #include "game/game_speed.h"
 #include "game/key_bindings.h"
+#include "game/music.h"
 #include "game/player_settings.h"
 
 #include <algorithm>
@@ -66,6 +67,8 @@ bool TestPlayLevel(int level, bool unlimitedLives)
     SetupLevel(level);
     NameLevelAtNextServe(true);
     PlayLevel();
+    // The trial plays the level's music; the editor has the menu's.
+    MusicForMenu();
 
     SetFrameHook(nullptr);
     EndGamePace();

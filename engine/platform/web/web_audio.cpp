@@ -41,6 +41,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int16_t* vx_web_mix_audio(int frames)
     return block;
 }
 
+// Whether a music track plays (the page's test reads it: a track the page could not decode is
+// refused, and none plays).
+extern "C" EMSCRIPTEN_KEEPALIVE int vx_web_music_playing()
+{
+    return plat::MusicPlaying() ? 1 : 0;
+}
+
 EM_JS(bool, PageHasAudio, (), {
     return !!(window.AudioContext || window.webkitAudioContext);
 });
