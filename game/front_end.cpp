@@ -305,7 +305,7 @@ void FrontEnd()
     menuSets = ListLevelSets();
 
     while (FrameStep()) {
-        DrawImage(game.backdropImage, 0, 0, 0);
+        DrawBackdrop();
         if (game.framePhase % 90 == 0)
             TintEvening(game.titleImage);
         DrawImage(game.titleImage, int(game.halfW), 64, 0);

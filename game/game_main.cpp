@@ -16,6 +16,8 @@ void GameMain()
     // --window and --fullscreen choose for this run only; the settings keep their own choice.
     bool fullScreen = options.fullScreen < 0 ? playerSettings.fullScreen : options.fullScreen == 1;
     SetGraphicMode(800, 600, 32, fullScreen ? FullScreenMode : WindowedMode, NoWindowBoxes);
+    if (!fullScreen)
+        RestoreWindowPlace();
     SetPlayfield();
     SetWindowTitle(Concat("Marivole", GameVersion));
     SetWindowIcon(101);
@@ -38,6 +40,7 @@ void GameMain()
         KeepEditsOnSuddenEnd(true);
         EditorScreen();
         KeepEditsOnSuddenEnd(false);
+        KeepWindowPlace();
         ReleaseSave();
         ShowPointer();
         return;
@@ -47,6 +50,7 @@ void GameMain()
     FrontEnd();
     WriteHighscores();
     ClosingScreen();
+    KeepWindowPlace();
     ReleaseSave();
     ShowPointer();
 }
