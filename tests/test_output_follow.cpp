@@ -294,14 +294,15 @@ TEST_F(Output, WideDrawsReachTheBarsOnlyWhileAskedFor)
     EXPECT_EQ(Shown(240 - 7, 0), red);      // x = -4 its column 3
     EXPECT_EQ(Shown(240, 0), blue);
 
+    // The same frame without the wide draws gives the same shot.
+    draw(false);
+    vx::SaveScreenshot("narrow.bmp");
+    Present();
+    draw(false);
+    Present();
     std::vector<uint8_t> shot = FileBytes("WIDE0000.BMP");
     ASSERT_FALSE(shot.empty());
-    StopHeadlessEngine();
-    Start("100000 end\n");
-    draw(false);
-    vx::SaveScreenshot("plain.bmp");
-    Present();
-    EXPECT_TRUE(FileBytes("PLAIN0000.BMP") == shot) << "the 1x shot is the playfield alone";
+    EXPECT_TRUE(FileBytes("NARROW0000.BMP") == shot) << "the 1x shot is the playfield alone";
 }
 
 // Output pixels to frame pixels at a fractional scale: 1.8, the frame from x = 240.
