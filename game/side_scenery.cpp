@@ -100,9 +100,11 @@ void DrawSideVeil(int alpha)
     const int w = int(game.W), h = int(game.H);
     SetWideViewport(true);
     SetDrawColour(0, 0, 0, alpha);
-    if (t < 0) DrawRectangle(l, t, r - l, -t, 1);
-    if (b > h) DrawRectangle(l, h, r - l, b - h, 1);
-    if (l < 0) DrawRectangle(l, 0, -l, h, 1);
-    if (r > w) DrawRectangle(w, 0, r - w, h, 1);
+    // A filled rectangle reaches x + width - 1: one more so the bar's last column next to the
+    // playfield is veiled too.
+    if (t < 0) DrawRectangle(l, t, r - l + 1, -t + 1, 1);
+    if (b > h) DrawRectangle(l, h, r - l + 1, b - h + 1, 1);
+    if (l < 0) DrawRectangle(l, 0, -l + 1, h, 1);
+    if (r > w) DrawRectangle(w, 0, r - w + 1, h, 1);
     SetWideViewport(false);
 }
