@@ -18,6 +18,8 @@ void GameMain()
     SetGraphicMode(800, 600, 32, fullScreen ? FullScreenMode : WindowedMode, NoWindowBoxes);
     if (!fullScreen)
         RestoreWindowPlace();
+    // A window left where it opened is nothing to keep (a --window run changes no setting).
+    const KeptWindow opened = WindowPlaceNow();
     SetPlayfield();
     SetWindowTitle(Concat("Marivole", GameVersion));
     SetWindowIcon(101);
@@ -40,7 +42,7 @@ void GameMain()
         KeepEditsOnSuddenEnd(true);
         EditorScreen();
         KeepEditsOnSuddenEnd(false);
-        KeepWindowPlace();
+        KeepWindowPlace(opened);
         ReleaseSave();
         ShowPointer();
         return;
@@ -50,7 +52,7 @@ void GameMain()
     FrontEnd();
     WriteHighscores();
     ClosingScreen();
-    KeepWindowPlace();
+    KeepWindowPlace(opened);
     ReleaseSave();
     ShowPointer();
 }

@@ -489,10 +489,18 @@ void KeepWindowMode(bool fullScreen)
     SavePlayerSettings();
 }
 
-void KeepWindowPlace()
+KeptWindow WindowPlaceNow()
 {
     KeptWindow w;
-    if (!WindowPlace(&w.x, &w.y, &w.width, &w.height) || w == playerSettings.window)
+    if (!WindowPlace(&w.x, &w.y, &w.width, &w.height))
+        w = KeptWindow();
+    return w;
+}
+
+void KeepWindowPlace(const KeptWindow& opened)
+{
+    const KeptWindow w = WindowPlaceNow();
+    if (w.width <= 0 || w == opened || w == playerSettings.window)
         return;
     playerSettings.window = w;
     SavePlayerSettings();

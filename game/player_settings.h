@@ -66,8 +66,11 @@ bool SavePlayerSettings();
 void ApplySoundSettings();
 // Keeps the player's switch between window and full screen (Alt+Enter) for the next start.
 void KeepWindowMode(bool fullScreen);
-// Keeps where the window is, when the game is in a window, for the next start.
-void KeepWindowPlace();
+// Where the window is now (width 0 in full screen), to tell later whether the player moved it.
+KeptWindow WindowPlaceNow();
+// Keeps where the window is, when the game is in a window that the player moved or sized since
+// it was at opened, for the next start.
+void KeepWindowPlace(const KeptWindow& opened);
 // Puts a window back where the settings keep it (nothing in full screen or with none kept).
 void RestoreWindowPlace();
 

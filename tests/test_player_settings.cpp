@@ -244,8 +244,11 @@ TEST(PlayerSettingsFile, TheWindowComesBackWhereItWasOnADisplayThatExists)
 
     ASSERT_NO_FATAL_FAILURE(StartHeadlessWindow("100000 end\n", vx::WindowedMode));
     plat::SetHeadlessDisplays({{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}});
+    const KeptWindow opened = WindowPlaceNow();
+    KeepWindowPlace(opened);   // not moved: nothing kept
+    EXPECT_EQ(playerSettings.window, KeptWindow());
     vx::SetWindowPlace(2100, 100, 1024, 768);   // the player took it to the second display
-    KeepWindowPlace();
+    KeepWindowPlace(opened);
     StopHeadlessEngine();
     EXPECT_EQ(ReadSettingsFile(nullptr).window, (KeptWindow{2100, 100, 1024, 768}));
 
@@ -276,7 +279,7 @@ TEST(PlayerSettingsFile, TheWindowComesBackWhereItWasOnADisplayThatExists)
     }
 
     ASSERT_NO_FATAL_FAILURE(StartHeadlessWindow("100000 end\n", vx::FullScreenMode));
-    KeepWindowPlace();
+    KeepWindowPlace(KeptWindow());
     RestoreWindowPlace();
     EXPECT_TRUE(plat::HeadlessPlacesGiven().empty());
     EXPECT_FALSE(vx::WindowPlace(nullptr, nullptr, nullptr, nullptr));
