@@ -89,6 +89,7 @@ set(VANTREX_PLATFORM_SOURCES
   ${VANTREX_ROOT}/engine/platform/device/shadow.cpp
   ${VANTREX_ROOT}/engine/platform/device/surfaces.cpp
   ${VANTREX_ROOT}/engine/platform/frame_fit.cpp
+  ${VANTREX_ROOT}/engine/platform/window_place.cpp
   ${VANTREX_ROOT}/engine/platform/headless/headless_audio.cpp
   ${VANTREX_ROOT}/engine/platform/headless/headless_backend.cpp
   ${VANTREX_ROOT}/engine/platform/headless/headless_controls.cpp

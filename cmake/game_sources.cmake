@@ -48,6 +48,7 @@ set(MARIVOLE_GAME_SOURCES
   ${MARIVOLE_ROOT}/game/replay_watch.cpp
   ${MARIVOLE_ROOT}/game/save_file.cpp
   ${MARIVOLE_ROOT}/game/scenery.cpp
+  ${MARIVOLE_ROOT}/game/side_scenery.cpp
   ${MARIVOLE_ROOT}/game/seagulls.cpp
   ${MARIVOLE_ROOT}/game/sudden_end.cpp
 )

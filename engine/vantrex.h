@@ -252,6 +252,8 @@ void SetWindowIconFile(const VString& path);    // Icon from a picture file, at 
 void HidePointer();                             // Hide the system pointer over the window
 void ShowPointer();                             // Show the system pointer again
 void SetFullScreen(int on);                     // Switch between full screen and a window now, as Alt+Enter does (where the platform can)
+bool WindowPlace(int* x, int* y, int* width, int* height);  // The window's place and client size on the desktop; false in full screen or where the host places it
+void SetWindowPlace(int x, int y, int width, int height);    // Move and size the window, kept on a display that exists (not in full screen)
 void CapturePointer(bool on);                   // Let the window hold the mouse while focused with the pointer hidden (on at start)
 void OnWindowModeChange(void (*handler)(bool fullScreen));  // Call handler when the player switches window and full screen (Alt+Enter)
 void OnSuddenEnd(void (*handler)());            // Call handler at once, between frame steps, when the program may be ended before the next one (a browser tab hidden or closed); it must not wait or draw
@@ -282,6 +284,8 @@ void SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value);       
 void SetTextureStageStateCached(uint32_t stage, uint32_t type, uint32_t value);  // Only if it differs
 void SetSamplerState(uint32_t type, uint32_t value);         // Set on samplers 0 and 1 and cache
 void SetSamplerStateCached(uint32_t type, uint32_t value);   // Only if it differs
+void VisibleArea(float* left, float* top, float* right, float* bottom);  // The output in logical pixels: past 0 .. width where there are bars
+void SetWideViewport(bool on);                  // While on, draws may reach the bars around the frame (off: the viewport only)
 int ScreenWidth();                              // Viewport width
 int ScreenHeight();                             // Viewport height
 int ScreenDepth();                              // 16 or 32
@@ -325,6 +329,7 @@ int SelectImageFrame(int handle, int frame);    // Frame for whole-image operati
 void DrawImage(int handle, int x, int y, int frame);      // Frame with its hotspot at (x, y), blended
 void DrawImage(int handle, float x, float y, int frame);  // The same, position truncated
 void DrawImageOpaque(int handle, int x, int y, int frame);  // Without blending
+void DrawImageMirrored(int handle, int x, int y, int frame, bool leftRight, bool upDown);  // Blended, its picture turned over left to right and/or top to bottom
 void DrawImagePart(int handle, int x, int y, uint32_t sourceX, uint32_t sourceY, uint32_t sourceWidth, uint32_t sourceHeight, int frame);  // A part, in draw-size pixels
 void DrawImagePartOpaque(int handle, int x, int y, uint32_t sourceX, uint32_t sourceY, uint32_t sourceWidth, uint32_t sourceHeight, int frame);
 void TileImageOverScreen(int handle, int offsetX, int offsetY, int frame);        // Cover the viewport

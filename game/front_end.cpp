@@ -308,7 +308,7 @@ void FrontEnd()
     while (FrameStep()) {
         // Back from a game, a showing or the editor's trial, the theme comes in again.
         MusicForMenu();
-        DrawImage(game.backdropImage, 0, 0, 0);
+        DrawBackdrop();
         if (game.framePhase % 90 == 0)
             TintEvening(game.titleImage);
         DrawImage(game.titleImage, int(game.halfW), 64, 0);

@@ -17,6 +17,10 @@ void GameMain()
     // --window and --fullscreen choose for this run only; the settings keep their own choice.
     bool fullScreen = options.fullScreen < 0 ? playerSettings.fullScreen : options.fullScreen == 1;
     SetGraphicMode(800, 600, 32, fullScreen ? FullScreenMode : WindowedMode, NoWindowBoxes);
+    if (!fullScreen)
+        RestoreWindowPlace();
+    // A window left where it opened is nothing to keep (a --window run changes no setting).
+    const KeptWindow opened = WindowPlaceNow();
     SetPlayfield();
     SetWindowTitle(Concat("Marivole", GameVersion));
     SetWindowIcon(101);
@@ -40,6 +44,7 @@ void GameMain()
         KeepEditsOnSuddenEnd(true);
         EditorScreen();
         KeepEditsOnSuddenEnd(false);
+        KeepWindowPlace(opened);
         ReleaseSave();
         ShowPointer();
         return;
@@ -49,6 +54,7 @@ void GameMain()
     FrontEnd();
     WriteHighscores();
     ClosingScreen();
+    KeepWindowPlace(opened);
     ReleaseSave();
     ShowPointer();
 }

@@ -372,6 +372,12 @@ void MoveClouds();
 void DrawFog();
 void DrawFogLights();
 void DrawWater();
+// The bars beside the playfield on a wide screen, and above and below it on a tall one
+// (side_scenery.cpp): the backdrop, the water and the screens' veil go on into them, nothing of
+// play does. Nothing when the output has no bars or the player keeps them black.
+void DrawBackdrop();                    // the backdrop at (0, 0), and its continuation
+void DrawSideWater(int frame, int layerShift);
+void DrawSideVeil(int alpha);           // the screens' darkening veil over the bars
 
 //------------------------------------------------------------------------------------------------
 // Heads-up display (hud.cpp)

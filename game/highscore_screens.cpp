@@ -73,7 +73,7 @@ bool NameEntry(int row, int rank)
 
     // No pacing wait here: the screen runs at the speed of Flip.
     while (FrameStep()) {
-        DrawImage(game.backdropImage, 0, 0, 0);
+        DrawBackdrop();
         SetDrawColour(255, 255, 255, 255);
         DrawShadowText(game.halfW, game.H * 0.25f, message, true, false);
         DrawShadowText(game.halfW, game.H * 0.25f + 30, reached, true, false);
@@ -327,7 +327,7 @@ void HighscoreTable(int newRow)
     LayOutHighscoreLines(game.highscores, speeds, HighscoreRows, lines);
 
     while (FrameStep()) {
-        DrawImage(game.backdropImage, 0, 0, 0);
+        DrawBackdrop();
         // The table's own pointer: the menu's stays where it chose the table.
         float pointerX = float(MouseX()), pointerY = float(MouseY());
         if (anyGame && (MouseXSpeed() != 0 || MouseYSpeed() != 0) && RowUnder(pointerY) >= 0)

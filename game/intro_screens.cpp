@@ -70,7 +70,7 @@ void ClosingScreen()
     CentreImageHotspot(game.ballImage);
 
     while (FrameStep() == 1 && framesLeft != 0) {
-        DrawImage(game.backdropImage, 0, 0, 0);
+        DrawBackdrop();
         // The two mouse tests share the engine's one release latch, so a press of either
         // button ends the screen.
         if (SkipKeyHit() || MouseReleased(1) || MouseReleased(2))

@@ -41,9 +41,10 @@ void LeaveScreenScene(const ScreenScene& kept)
 void DrawScreenBackdrop(const char* title)
 {
     // Darkened by a veil, not by the backdrop's tint: a paused level's evening tint stays its own.
-    DrawImage(game.backdropImage, 0, 0, 0);
+    DrawBackdrop();
     SetDrawColour(0, 0, 0, 120);
     DrawRectangle(0, 0, int(game.W), int(game.H), 1);
+    DrawSideVeil(120);
     SelectFont(game.highscoreFont);
     SetDrawColour(255, 230, 150, 255);
     DrawShadowText(game.halfW, game.H * 0.025f, title, true, false);
@@ -99,7 +100,7 @@ static const char* const pageTitles[PageCount] = {"Game and sound", "Clarity", "
 
 enum RowKind {
     PageRow, SpeedRow, SensitivityRow, EffectsRow, AmbienceRow, MusicRow, MuteRow, FullScreenRow,
-    VsyncRow, ClarityRow, KeyRow, DefaultKeysRow, BackRow
+    VsyncRow, SideBarsRow, ClarityRow, KeyRow, DefaultKeysRow, BackRow
 };
 
 struct Row {
@@ -131,7 +132,7 @@ static std::vector<Row> PageRows(const OptionsState& o)
     std::vector<Row> rows = {{PageRow, 0}};
     if (o.page == GamePage) {
         for (RowKind k : {SpeedRow, SensitivityRow, EffectsRow, AmbienceRow, MusicRow, MuteRow,
-                          FullScreenRow, VsyncRow})
+                          FullScreenRow, VsyncRow, SideBarsRow})
             rows.push_back({k, 0});
     } else if (o.page == ClarityPage) {
         for (int i = 0; i < ClarityOptionCount; i++)
@@ -292,6 +293,7 @@ static void ChangeValue(OptionsState& o, const Row& row, int direction)
             SetFullScreen(s->fullScreen ? 1 : 0);
         break;
     case VsyncRow: s->vsync = !s->vsync; break;
+    case SideBarsRow: s->seaInSideBars = !s->seaInSideBars; break;
     case ClarityRow: {
         bool* on = ClarityField(s, row.index);
         *on = !*on;
@@ -314,7 +316,7 @@ static void Activate(OptionsState& o, const Row& row)
         o.s->music = !o.s->music;
         Changed(o);
         break;
-    case MuteRow: case FullScreenRow: case VsyncRow: case ClarityRow:
+    case MuteRow: case FullScreenRow: case VsyncRow: case SideBarsRow: case ClarityRow:
         ChangeValue(o, row, 1);
         break;
     case KeyRow:
@@ -520,6 +522,7 @@ static std::string ValueText(const OptionsState& o, const Row& row)
     case MuteRow: return s.mute ? "Muted" : "Sound on";
     case FullScreenRow: return s.fullScreen ? "Full screen" : "Window";
     case VsyncRow: return OnOff(s.vsync);
+    case SideBarsRow: return s.seaInSideBars ? "Sea" : "Black";
     case ClarityRow: return OnOff(*ClarityField(const_cast<PlayerSettings*>(&s), row.index));
     default: return "";
     }
@@ -536,6 +539,7 @@ static const char* RowTitle(const Row& row)
     case MuteRow: return "Sound";
     case FullScreenRow: return "Screen";
     case VsyncRow: return "Vsync (steady picture)";
+    case SideBarsRow: return "Wide screen sides";
     case ClarityRow: return clarityTitles[row.index];
     case DefaultKeysRow: return "Default keys";
     default: return "";

@@ -118,7 +118,7 @@ void ShowLevelEnd(bool cleared)
         // window waits here instead of drawing into a lost device.
         if (!FrameStep())
             return;
-        DrawImage(game.backdropImage, 0, 0, 0);
+        DrawBackdrop();
         DrawWater();
         DrawExplosions();
         DrawBrickExplosions();

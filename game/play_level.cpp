@@ -66,7 +66,7 @@ void Serve()
     for (;;) {
         if (!FrameStep())
             return;
-        DrawImage(game.backdropImage, 0, 0, 0);
+        DrawBackdrop();
         if (playerSettings.cloudsBehindBricks) DrawCloudImages();
         game.paddleX += MouseXSpeed();
         game.paddleX += KeyboardSteering();
@@ -238,7 +238,7 @@ void PauseScreen(int zoomTarget, int snapshotTarget)
 // before the next pass, so counting the frame here is the same as counting it after the pause.
 bool PlayFrame(PlayResult* result)
 {
-    DrawImage(game.backdropImage, 0, 0, 0);
+    DrawBackdrop();
     if (playerSettings.cloudsBehindBricks) DrawCloudImages();
     if (KeyHit(KeyEscape)) {
         *result = Quit;

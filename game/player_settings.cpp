@@ -271,6 +271,20 @@ PlayerSettings ParseSettings(const std::string& text, std::vector<std::string>* 
             ok = ParseBool(value, &s.fullScreen);
         } else if (key == "vsync") {
             ok = ParseBool(value, &s.vsync);
+        } else if (key == "side_bars") {
+            std::string v = Lower(value);
+            ok = v == "sea" || v == "black";
+            if (ok)
+                s.seaInSideBars = v == "sea";
+        } else if (key == "window") {
+            KeptWindow w;
+            char extra = 0;
+            ok = sscanf(value.c_str(), "%d %d %d %d %c", &w.x, &w.y, &w.width, &w.height,
+                        &extra) == 4 &&
+                 w.width > 0 && w.height > 0 && w.width <= 16384 && w.height <= 16384 &&
+                 std::abs(w.x) <= 65536 && std::abs(w.y) <= 65536;
+            if (ok)
+                s.window = w;
         } else if (key == "bonus_glyphs") {
             ok = ParseBool(value, &s.bonusGlyphs);
         } else if (key == "clouds_behind_bricks") {
@@ -313,6 +327,13 @@ std::string FormatSettings(const PlayerSettings& s)
     text += "# no: an 800 x 600 window\n";
     text += "full_screen = " + yesNo(s.fullScreen) + "\n";
     text += "vsync = " + yesNo(s.vsync) + "\n";
+    text += "# Beside the playfield on a wide screen: sea (the scenery goes on) or black\n";
+    text += "side_bars = " + std::string(s.seaInSideBars ? "sea" : "black") + "\n";
+    if (s.window.width > 0) {
+        text += "# Where the window was last: left, top, width, height\n";
+        text += "window = " + std::to_string(s.window.x) + " " + std::to_string(s.window.y) + " " +
+                std::to_string(s.window.width) + " " + std::to_string(s.window.height) + "\n";
+    }
     text += "# Play at this share of full speed: 50 .. 100, in steps of 10\n";
     text += "game_speed = " + std::to_string(s.gameSpeed) + "\n";
     text += "# Clarity, yes or no: a symbol on each bonus, the clouds behind the bricks, an outline\n";
@@ -441,6 +462,8 @@ bool SavePlayerSettings()
     takeChanged(&PlayerSettings::mute);
     takeChanged(&PlayerSettings::fullScreen);
     takeChanged(&PlayerSettings::vsync);
+    takeChanged(&PlayerSettings::seaInSideBars);
+    takeChanged(&PlayerSettings::window);
     takeChanged(&PlayerSettings::gameSpeed);
     takeChanged(&PlayerSettings::bonusGlyphs);
     takeChanged(&PlayerSettings::cloudsBehindBricks);
@@ -474,6 +497,30 @@ void KeepWindowMode(bool fullScreen)
 {
     playerSettings.fullScreen = fullScreen;
     SavePlayerSettings();
+}
+
+KeptWindow WindowPlaceNow()
+{
+    KeptWindow w;
+    if (!WindowPlace(&w.x, &w.y, &w.width, &w.height))
+        w = KeptWindow();
+    return w;
+}
+
+void KeepWindowPlace(const KeptWindow& opened)
+{
+    const KeptWindow w = WindowPlaceNow();
+    if (w.width <= 0 || w == opened || w == playerSettings.window)
+        return;
+    playerSettings.window = w;
+    SavePlayerSettings();
+}
+
+void RestoreWindowPlace()
+{
+    const KeptWindow& w = playerSettings.window;
+    if (w.width > 0 && w.height > 0)
+        SetWindowPlace(w.x, w.y, w.width, w.height);
 }
 
 void ApplySoundSettings()

@@ -7,6 +7,16 @@
 #include <string>
 #include <vector>
 
+// Where the window was when the game last ended in a window; a width of 0: nowhere kept.
+struct KeptWindow {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const KeptWindow& o) const
+    {
+        return x == o.x && y == o.y && width == o.width && height == o.height;
+    }
+    bool operator!=(const KeptWindow& o) const { return !(*this == o); }
+};
+
 struct PlayerSettings {
     float mouseSensitivity = 1.0f;   // factor on the mouse's relative movement
     int effectsVolume = 100;         // 0 .. 100
@@ -17,6 +27,8 @@ struct PlayerSettings {
     // The music's level, 0 .. 100 like the others (M mutes it with them); music off decodes nothing.
     int musicVolume = 70;
     bool music = true;
+    bool seaInSideBars = true;       // side_bars: sea (the world continued) or black
+    KeptWindow window;               // window = X Y W H
     // Changes how play goes: a game at under 100 is marked as such in its replay and the table.
     int gameSpeed = 100;             // 50 .. 100 in steps of 10: play at this share of 60 frames a second
     // Clarity: each changes only what is drawn.
@@ -57,6 +69,13 @@ bool SavePlayerSettings();
 void ApplySoundSettings();
 // Keeps the player's switch between window and full screen (Alt+Enter) for the next start.
 void KeepWindowMode(bool fullScreen);
+// Where the window is now (width 0 in full screen), to tell later whether the player moved it.
+KeptWindow WindowPlaceNow();
+// Keeps where the window is, when the game is in a window that the player moved or sized since
+// it was at opened, for the next start.
+void KeepWindowPlace(const KeptWindow& opened);
+// Puts a window back where the settings keep it (nothing in full screen or with none kept).
+void RestoreWindowPlace();
 
 // M mutes and unmutes, + and - change the volume; the change is shown for a moment and kept in
 // the file; and the music's duck under a banner moves on. Called once a frame by the menu and

@@ -91,8 +91,10 @@ void DrawWater()
     const int y = int(game.waterY);
     for (int i = 0; i <= n; i++)
         DrawImage(game.waterImage, tileWidth * i, y, (i + game.waterFrame) % 16);
+    DrawSideWater(game.waterFrame, 0);
     for (int i = 0; i <= n; i++)
         DrawImage(game.waterImage, tileWidth * i, y, (i + game.waterFrame + 5) % 16);
+    DrawSideWater(game.waterFrame, 5);
     if (game.framePhase % 3 == 0)
         game.waterFrame = (game.waterFrame + 1) % 16;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Window and full screen in a real SDL window on a virtual display (1024 x 768): the menu full
-# screen, Alt+Enter to an 800 x 600 window, the window made wider (the picture keeps its shape
-# between black bars) and a click on "New game" there starting a game, then Alt+Enter back to
+# screen, Alt+Enter to an 800 x 600 window, the window made wider (the picture keeps its shape,
+# the scenery going on in the bars beside it) and a click on "New game" there starting a game, then Alt+Enter back to
 # full screen. Each switch is kept in the settings file. Captures prove the game shows each time.
 #
 #   marivole_xvfb_window.sh GAME [KEEP]     GAME: the built marivole, its data/ beside it;
@@ -67,7 +67,7 @@ convert "$shots/windowed.png" -crop ${w}x$h+$x+$y +repage "$shots/window_only.pn
 alike=$(compare -metric AE -fuzz 25% "$shots/full_small.png" "$shots/window_only.png" null: 2>&1 | cut -d' ' -f1) || true
 (( alike < 240000 )) || fail "the window's picture is not the full-screen one ($alike pixels differ)"
 
-# A wider window: the picture keeps its 4:3 shape, centred between black bars inside it.
+# A wider window: the picture keeps its 4:3 shape, centred, the sea and sky going on in the bars.
 xdotool windowsize "$window" 1000 600
 xdotool windowmove "$window" 0 84
 is_wide() { read -r x _ w h < <(window_geometry); [[ "$x $w $h" == "0 1000 600" ]]; }
@@ -75,8 +75,8 @@ wait_for "the window could not be made wider" is_wide
 sleep 0.5
 capture wide
 read -r x y w h < <(window_geometry)
-(( $(region_brightness wide 95x600+$x+$y) == 0 )) || fail "no black bar on the left of the picture"
-(( $(region_brightness wide 95x600+$((x + 905))+$y) == 0 )) || fail "no black bar on the right"
+(( $(region_brightness wide 95x600+$x+$y) >= 5 )) || fail "the bar on the left of the picture is dark"
+(( $(region_brightness wide 95x600+$((x + 905))+$y) >= 5 )) || fail "the bar on the right is dark"
 (( $(region_brightness wide 800x600+$((x + 100))+$y) >= 15 )) || fail "the picture is not between the bars"
 
 # The pointer is free in the menu: "New game" (at 400, 222 in the game's 800 x 600) clicked

@@ -3,6 +3,7 @@
 // pointer mapping checked against what the device draws there.
 #include "engine/platform/device/device.h"
 #include "engine/platform/frame_fit.h"
+#include "engine/platform/platform.h"
 
 #include <gtest/gtest.h>
 
@@ -241,3 +242,36 @@ TEST(OutputFit, PointerMapsToThePixelTheDeviceShows)
         EXPECT_EQ(strays, 0);
     }
 }
+
+namespace {
+
+// A kept window place on the displays there are now: kept where it fits, moved wholly onto the
+// display holding most of it, centred on the first display when it is on none.
+TEST(WindowPlace, LandsOnADisplayThatExists)
+{
+    const plat::WindowRect two[] = {{0, 0, 1920, 1080}, {1920, -200, 1280, 1024}};
+    struct Case {
+        const char* name;
+        plat::WindowRect want;
+        int count;
+        plat::WindowRect placed;
+    } cases[] = {
+        {"inside the first", {100, 50, 800, 600}, 2, {100, 50, 800, 600}},
+        {"straddling, most on the second", {1800, 0, 800, 600}, 2, {1920, 0, 800, 600}},
+        {"partly above the first", {300, -40, 800, 600}, 2, {300, 0, 800, 600}},
+        {"larger than its display", {2000, -200, 1600, 1200}, 2, {1920, -200, 1280, 1024}},
+        {"on no display", {5000, 3000, 800, 600}, 2, {560, 240, 800, 600}},
+        {"on a display gone", {2100, 100, 800, 600}, 1, {560, 240, 800, 600}},
+        {"no display known", {-7, 9, 800, 600}, 0, {-7, 9, 800, 600}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plat::WindowRect r = plat::PlaceOnDisplays(c.want, two, c.count);
+        EXPECT_EQ(r.x, c.placed.x);
+        EXPECT_EQ(r.y, c.placed.y);
+        EXPECT_EQ(r.width, c.placed.width);
+        EXPECT_EQ(r.height, c.placed.height);
+    }
+}
+
+}  // namespace

@@ -215,6 +215,96 @@ TEST_F(Output, TextIsRasterisedAtTheScaledSize)
     plat::CloseFontFace(twice);
 }
 
+// The output in frame pixels: the bars of a wide output lie left of 0 and right of 800, those of
+// a tall one above 0 and below 600.
+TEST_F(Output, TheVisibleAreaTakesInTheBars)
+{
+    struct Case {
+        int width, height;
+        float left, top, right, bottom;
+    } cases[] = {
+        {800, 600, 0, 0, 800, 600},
+        {1920, 1080, -133.333f, 0, 933.333f, 600},
+        {1280, 1024, 0, -20, 800, 620},
+        {1600, 1200, 0, 0, 800, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        plat::SetHeadlessOutputSize(c.width, c.height);
+        Present();
+        float l = 1, t = 1, r = 0, b = 0;
+        vx::VisibleArea(&l, &t, &r, &b);
+        EXPECT_NEAR(l, c.left, 0.01f);
+        EXPECT_NEAR(t, c.top, 0.01f);
+        EXPECT_NEAR(r, c.right, 0.01f);
+        EXPECT_NEAR(b, c.bottom, 0.01f);
+    }
+}
+
+// Draws reach the bars only while the wide viewport is on; a frame after one that drew there has
+// black bars again unless it draws there too; the screenshot's 1x frame never sees the bars.
+TEST_F(Output, WideDrawsReachTheBarsOnlyWhileAskedFor)
+{
+    plat::SetHeadlessOutputSize(1920, 1080);   // 1.8, the frame from x = 240 to 1680
+    Present();
+    int wide = SolidImage(1000, 600, red);
+    int mark = MakeImage(4, 1, 1, [](int, int x, int) { return x < 2 ? blue : red; });
+    auto draw = [&](bool on) {
+        vx::SetClearColor(black);
+        vx::ClearScreen();
+        vx::SetWideViewport(on);
+        vx::DrawImage(wide, -100, 0, 0);
+        vx::SetWideViewport(false);
+    };
+    draw(false);
+    Present();
+    EXPECT_EQ(Shown(239, 500), black);
+    EXPECT_EQ(Shown(240, 500), red);
+    EXPECT_EQ(Shown(1680, 500), black);
+
+    draw(true);
+    vx::SaveScreenshot("wide.bmp");
+    Present();
+    draw(true);
+    Present();   // the shot is of this frame, the first the 1x shadow saw whole
+    EXPECT_EQ(Shown(239, 500), red);
+    EXPECT_EQ(Shown(60, 500), red);     // x = -100 is at output 60
+    EXPECT_EQ(Shown(59, 500), black);
+    EXPECT_EQ(Shown(1690, 500), red);   // 900 frame pixels reach 1860
+    EXPECT_EQ(Shown(1870, 500), black);
+    EXPECT_EQ(vx::ReadPixel(0, 0, vx::BACK_BUFFER), red);
+
+    // Left black again by a frame that does not draw there; the playfield as drawn.
+    draw(false);
+    Present();
+    EXPECT_EQ(Shown(239, 500), black);
+    EXPECT_EQ(Shown(1690, 500), black);
+    EXPECT_EQ(Shown(240, 500), red);
+
+    // Turned over left to right, at the frame's edge: the mirror meets the picture column for
+    // column.
+    vx::SetClearColor(black);
+    vx::ClearScreen();
+    vx::SetWideViewport(true);
+    vx::DrawImageMirrored(mark, -4, 0, 0, true, false);
+    vx::SetWideViewport(false);
+    vx::DrawImage(mark, 0, 0, 0);
+    Present();
+    EXPECT_EQ(Shown(240 - 1, 0), blue);     // frame x = -1 shows the picture's column 0
+    EXPECT_EQ(Shown(240 - 7, 0), red);      // x = -4 its column 3
+    EXPECT_EQ(Shown(240, 0), blue);
+
+    // The same frame without the wide draws gives the same shot.
+    draw(false);
+    vx::SaveScreenshot("narrow.bmp");
+    Present();
+    draw(false);
+    Present();
+    std::vector<uint8_t> shot = FileBytes("WIDE0000.BMP");
+    ASSERT_FALSE(shot.empty());
+    EXPECT_TRUE(FileBytes("NARROW0000.BMP") == shot) << "the 1x shot is the playfield alone";
+}
+
 // Output pixels to frame pixels at a fractional scale: 1.8, the frame from x = 240.
 TEST(OutputPointer, PositionsAndMovementAreMappedBackToTheFrame)
 {

@@ -1,5 +1,6 @@
 // The player's settings file: every key read and what cannot be used skipped, the file written
 // whole into a private folder, and two copies of the game writing it in turn.
+#include "engine/platform/headless_control.h"
 #include "engine/vantrex.h"
 #include "game/player_settings.h"
 #include "shared_fixture.h"
@@ -230,6 +231,98 @@ TEST(PlayerSettingsFile, WrittenWholeIntoAPrivateFolderAndReadBack)
     EXPECT_EQ(playerSettings.effectsVolume, 100);
 
     vx::SetMouseSensitivity(1.0f);
+    playerSettings = PlayerSettings();
+    setenv("XDG_CONFIG_HOME", scratchConfig.c_str(), 1);
+}
+
+// The two display settings: the side bars' sea or black, and the window's last place, read,
+// refused when they cannot be used, and written back as they were.
+TEST(PlayerSettingsFile, SideBarsAndWindowPlace)
+{
+    struct Case {
+        const char* text;
+        bool sea;
+        KeptWindow window;
+        int warnings;
+    } cases[] = {
+        {"", true, {}, 0},
+        {"side_bars = black\nwindow = 10 -20 1024 768\n", false, {10, -20, 1024, 768}, 0},
+        {"side_bars = Sea\nwindow = 3000 40 640 480", true, {3000, 40, 640, 480}, 0},
+        {"side_bars = grey\n", true, {}, 1},
+        {"window = 10 20 1024\n", true, {}, 1},
+        {"window = 10 20 0 768\n", true, {}, 1},
+        {"window = 10 20 1024 768 5\n", true, {}, 1},
+        {"window = a b c d\n", true, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<std::string> warnings;
+        PlayerSettings s = ParseSettings(c.text, &warnings);
+        EXPECT_EQ(s.seaInSideBars, c.sea);
+        EXPECT_EQ(s.window, c.window);
+        EXPECT_EQ(int(warnings.size()), c.warnings) << testing::PrintToString(warnings);
+        PlayerSettings back = ParseSettings(FormatSettings(s), &warnings);
+        EXPECT_EQ(back.seaInSideBars, c.sea);
+        EXPECT_EQ(back.window, c.window);
+    }
+    EXPECT_EQ(FormatSettings(PlayerSettings()).find("window ="), std::string::npos)
+        << "no place kept, no line";
+}
+
+// A game that ends in a window keeps its place; the next start puts the window back there, or
+// centred on the first display when the display it was on is gone. Full screen keeps nothing.
+TEST(PlayerSettingsFile, TheWindowComesBackWhereItWasOnADisplayThatExists)
+{
+    const std::string scratchConfig = TestsConfigFolder();
+    ASSERT_FALSE(scratchConfig.empty());
+    const fs::path config = fs::path(scratchConfig) / "window";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    playerSettings = PlayerSettings();
+
+    ASSERT_NO_FATAL_FAILURE(StartHeadlessWindow("100000 end\n", vx::WindowedMode));
+    plat::SetHeadlessDisplays({{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}});
+    const KeptWindow opened = WindowPlaceNow();
+    KeepWindowPlace(opened);   // not moved: nothing kept
+    EXPECT_EQ(playerSettings.window, KeptWindow());
+    vx::SetWindowPlace(2100, 100, 1024, 768);   // the player took it to the second display
+    KeepWindowPlace(opened);
+    StopHeadlessEngine();
+    EXPECT_EQ(ReadSettingsFile(nullptr).window, (KeptWindow{2100, 100, 1024, 768}));
+
+    struct Case {
+        const char* name;
+        std::vector<plat::WindowRect> displays;
+        KeptWindow expected;
+    } cases[] = {
+        {"both displays there", {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}},
+         {2100, 100, 1024, 768}},
+        {"the second display gone", {{0, 0, 1920, 1080}}, {448, 156, 1024, 768}},
+        {"a smaller second display", {{0, 0, 1920, 1080}, {1920, 0, 800, 600}},
+         {1920, 0, 800, 600}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        playerSettings = ReadSettingsFile(nullptr);
+        ASSERT_NO_FATAL_FAILURE(StartHeadlessWindow("100000 end\n", vx::WindowedMode));
+        plat::SetHeadlessDisplays(c.displays);
+        RestoreWindowPlace();
+        KeptWindow now;
+        EXPECT_TRUE(vx::WindowPlace(&now.x, &now.y, &now.width, &now.height));
+        EXPECT_EQ(now, c.expected);
+        std::vector<plat::WindowRect> given = plat::HeadlessPlacesGiven();
+        ASSERT_EQ(given.size(), 1u);
+        EXPECT_EQ(given[0].x, 2100);
+        StopHeadlessEngine();
+    }
+
+    ASSERT_NO_FATAL_FAILURE(StartHeadlessWindow("100000 end\n", vx::FullScreenMode));
+    KeepWindowPlace(KeptWindow());
+    RestoreWindowPlace();
+    EXPECT_TRUE(plat::HeadlessPlacesGiven().empty());
+    EXPECT_FALSE(vx::WindowPlace(nullptr, nullptr, nullptr, nullptr));
+    StopHeadlessEngine();
+    EXPECT_EQ(ReadSettingsFile(nullptr).window, (KeptWindow{2100, 100, 1024, 768}));
+
     playerSettings = PlayerSettings();
     setenv("XDG_CONFIG_HOME", scratchConfig.c_str(), 1);
 }

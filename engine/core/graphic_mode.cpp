@@ -19,6 +19,7 @@ static VString videoCardName;
 static uint32_t textureMemory;
 static plat::Viewport viewport;
 static int outputWidth, outputHeight;   // the output the device is fitted to
+static bool wideViewport;               // SetWideViewport: draws may reach the bars
 
 plat::Device* TheDevice()
 {
@@ -107,6 +108,7 @@ static uint32_t InitDevice(int width, int height, int depth, uint8_t windowed)
     outputWidth = width;
     outputHeight = height;
     plat::SetPresentCallback(device, PresentToWindow, nullptr);
+    plat::SetWideDrawing(device, wideViewport);
     plat::AttachWindowDevice(device);
     ResetStateCache();
     textureMemory = AvailableMemory();
@@ -254,6 +256,33 @@ void FollowOutputSize(bool refit)
     // Fonts and shown targets take the scale: glyph pages and sources at the output's size.
     RecreateFonts();
     RefitShownTargets();
+}
+
+void VisibleArea(float* left, float* top, float* right, float* bottom)
+{
+    float l = 0, t = 0, r = float(requestedWidth), b = float(requestedHeight);
+    if (device) {
+        plat::SurfaceDesc desc;
+        plat::GetSurfaceDesc(plat::GetBackBuffer(device), &desc);
+        plat::OutputScale m = plat::GetOutputScale(device);
+        if (m.scale > 0.0f) {
+            l = -m.offsetX / m.scale;
+            t = -m.offsetY / m.scale;
+            r = (float(desc.width) - m.offsetX) / m.scale;
+            b = (float(desc.height) - m.offsetY) / m.scale;
+        }
+    }
+    if (left) *left = l;
+    if (top) *top = t;
+    if (right) *right = r;
+    if (bottom) *bottom = b;
+}
+
+void SetWideViewport(bool on)
+{
+    wideViewport = on;
+    if (device)
+        plat::SetWideDrawing(device, on);
 }
 
 int ScreenWidth() { return int(viewport.width); }

@@ -233,6 +233,26 @@ void SetFullScreen(int on)
         backend.SetFullScreen(on != 0);
 }
 
+bool WindowPlace(int* x, int* y, int* width, int* height)
+{
+    const plat::Backend& backend = plat::Current();
+    plat::WindowRect place{};
+    if (!windowOpen || !backend.WindowPlace || !backend.WindowPlace(&place))
+        return false;
+    if (x) *x = place.x;
+    if (y) *y = place.y;
+    if (width) *width = place.width;
+    if (height) *height = place.height;
+    return true;
+}
+
+void SetWindowPlace(int x, int y, int width, int height)
+{
+    const plat::Backend& backend = plat::Current();
+    if (windowOpen && backend.SetWindowPlace && width > 0 && height > 0)
+        backend.SetWindowPlace({x, y, width, height});
+}
+
 void OnWindowModeChange(void (*handler)(bool fullScreen))
 {
     windowModeHandler = handler;

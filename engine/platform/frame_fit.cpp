@@ -81,6 +81,16 @@ static int64_t FirstOutputPixel(int64_t i, double scale, int offset)
     return edge >= 0 ? (edge + 255) / 256 : -((-edge) / 256);
 }
 
+int MotionInFrame(int moved, double pixelsPerPoint, float scale, double* carry)
+{
+    if (!(scale > 0.0f))
+        return 0;
+    double scaled = double(moved) * pixelsPerPoint / scale + *carry;
+    double whole = scaled < 0 ? -std::floor(-scaled) : std::floor(scaled);
+    *carry = scaled - whole;
+    return int(whole);
+}
+
 OutputFit FitOutput(int frameWidth, int frameHeight, int outputWidth, int outputHeight)
 {
     if (frameWidth <= 0 || frameHeight <= 0 || outputWidth <= 0 || outputHeight <= 0)

@@ -42,6 +42,11 @@ void OutputToLogical(const OutputFit& fit, int frameWidth, int frameHeight, int 
 // The middle output pixel of those showing a frame pixel (for warping the pointer there).
 void LogicalToOutput(const OutputFit& fit, int frameX, int frameY, int* outputX, int* outputY);
 
+// Relative movement of moved points (window or page units, pixelsPerPoint output pixels each) in
+// frame pixels at the fit's scale, the fraction carried to the next call, so that the mouse
+// moves the frame's things as far on the screen whatever the output's size. 0 for no scale.
+int MotionInFrame(int moved, double pixelsPerPoint, float scale, double* carry);
+
 // Scales frames of one size into outputs of one size, nearest pixel; the tables are made again
 // only when a size changes, so presenting allocates nothing.
 struct FrameScaler {

@@ -61,6 +61,10 @@ void SetHeadlessTextInput(bool delivers);
 // its next frame step. VANTREX_HEADLESS_OUTPUT ("1920x1080") sets it at the start.
 void SetHeadlessOutputSize(int width, int height);
 // Replaces the list of display modes the headless monitor reports (until the next start).
+// The desktop's displays the window is placed on (one of 1920 x 1080 at the origin at start).
+void SetHeadlessDisplays(const std::vector<WindowRect>& displays);
+// Every place the engine asked the window to take (SetWindowPlace), as it asked.
+std::vector<WindowRect> HeadlessPlacesGiven();
 void SetHeadlessDisplayModes(const std::vector<DisplayMode>& modes);
 // How many frames have been presented since the start.
 int HeadlessFramesPresented();

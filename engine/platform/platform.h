@@ -82,6 +82,11 @@ struct DisplayMode {
     uint32_t width, height, refreshRate, format;
 };
 
+// A rectangle on the desktop, in desktop pixels.
+struct WindowRect {
+    int x, y, width, height;
+};
+
 struct Backend {
     const char* name;
 
@@ -158,7 +163,19 @@ struct Backend {
     // The size in pixels of what the window shows (its drawable, at the display's own pixel
     // density): frames of this size are presented 1:1. 0 x 0 while there is no window.
     void (*OutputSize)(int* width, int* height);
+    // Where the window is on the desktop and the size of its client area, in desktop pixels.
+    // False in full screen, with no window, or where the host places it (a browser page).
+    bool (*WindowPlace)(WindowRect* place);
+    // Moves and sizes the window (not in full screen), kept on a display that exists: a place
+    // off every display comes back centred on the first one (PlaceOnDisplays).
+    void (*SetWindowPlace)(const WindowRect& place);
 };
+
+// Where a window asked for at want goes, given the displays' rectangles (the first is the
+// primary): onto the display that holds most of it (shrunk to that display and moved wholly
+// inside it), or centred on the first display when it lies on none. want itself when there is
+// no display.
+WindowRect PlaceOnDisplays(const WindowRect& want, const WindowRect* displays, int count);
 
 // The backend of this process: headless when VANTREX_HEADLESS is set, else the SDL one.
 const Backend& Current();

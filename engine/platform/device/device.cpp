@@ -405,6 +405,26 @@ static void ClearRects(Device* d, Surface* t, uint32_t rectCount, const Rect* re
     }
 }
 
+// Paints the back buffer outside the mapped logical frame black.
+static void ClearBars(Device* d)
+{
+    Surface& bb = d->backBuffer;
+    if (!bb.pixels || d->output.identity)
+        return;
+    const Rect frame = MapLogicalRect(d, &bb, Rect{0, 0, int32_t(d->output.logicalWidth),
+                                                   int32_t(d->output.logicalHeight)});
+    for (int32_t y = 0; y < int32_t(bb.height); ++y) {
+        uint32_t* row = bb.pixels + size_t(y) * bb.pitch;
+        if (y < frame.top || y >= frame.bottom) {
+            std::fill(row, row + bb.width, 0xFF000000u);
+            continue;
+        }
+        std::fill(row, row + frame.left, 0xFF000000u);
+        std::fill(row + frame.right, row + bb.width, 0xFF000000u);
+    }
+    bb.version = NewPixelVersion();
+}
+
 Result Present(Device* d)
 {
     if (d->lost)
@@ -413,6 +433,10 @@ Result Present(Device* d)
         ++d->presentCount;
         return DEV_OK;
     }
+    if (d->barsDrawn && !d->barsDrawnThisFrame)
+        ClearBars(d);
+    d->barsDrawn = d->barsDrawnThisFrame;
+    d->barsDrawnThisFrame = false;
     const Surface& bb = d->backBuffer;
     for (uint32_t y = 0; y < bb.height; ++y) {
         const uint32_t* src = bb.pixels + size_t(y) * bb.pitch;
@@ -487,6 +511,16 @@ Result SetOutputScale(Device* d, uint32_t logicalWidth, uint32_t logicalHeight, 
     if (d->target == &bb)
         d->viewport = FullViewport(&bb);
     return DEV_OK;
+}
+
+void SetWideDrawing(Device* d, bool on)
+{
+    d->wideDrawing = on;
+}
+
+bool WideDrawing(const Device* d)
+{
+    return d->wideDrawing;
 }
 
 OutputScale GetOutputScale(const Device* d)

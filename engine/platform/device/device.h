@@ -343,6 +343,13 @@ Result SetOutputScale(Device* device, uint32_t logicalWidth, uint32_t logicalHei
                       float offsetX, float offsetY);
 OutputScale GetOutputScale(const Device* device);
 
+// While on, draws into the mapped back buffer are clipped to the whole back buffer instead of
+// the mapped viewport, so they may reach the bars beside (or above and below) the logical frame;
+// clears, render targets and the logical shadow keep the viewport. A frame presented with no
+// such draw after one that had some gets its bars painted black again. Off on a new device.
+void SetWideDrawing(Device* device, bool on);
+bool WideDrawing(const Device* device);
+
 // The logical frame at scale 1, for read-backs that must see what an unmapped device draws.
 // While the shadow is on, every draw and clear into the mapped back buffer also runs unmapped
 // into a surface of the logical size; it costs one more frame of drawing per frame, so it is

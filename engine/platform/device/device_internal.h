@@ -102,6 +102,9 @@ struct Device {
     Surface shadow;
     bool shadowOn = false;
     bool shadowWhole = false;            // on through a whole frame: every pixel is current
+    bool wideDrawing = false;            // SetWideDrawing: back-buffer draws may reach the bars
+    bool barsDrawn = false;              // the presented frame had draws in the bars
+    bool barsDrawnThisFrame = false;
 
     bool quadFastPath = true;
     bool drawingSkipped = false;         // Draws, clears and presents do nothing (fast replays)

@@ -522,7 +522,13 @@ bool BuildPipeline(Device* d, Pipeline* p)
     p->target = t;
     const bool mapped = IsMappedTarget(d, t);
     const OutputMapping mapping = TargetMapping(d, t);
-    if (mapped) {
+    if (mapped && d->wideDrawing && t == &d->backBuffer) {
+        p->clipLeft = 0;
+        p->clipTop = 0;
+        p->clipRight = int32_t(t->width);
+        p->clipBottom = int32_t(t->height);
+        d->barsDrawnThisFrame = true;
+    } else if (mapped) {
         const Viewport& vp = d->viewport;
         const Rect clip = MapLogicalRect(d, t, Rect{int32_t(vp.x), int32_t(vp.y),
                                                  int32_t(vp.x + vp.width),

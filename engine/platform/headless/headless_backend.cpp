@@ -54,6 +54,12 @@ static bool HeadlessOpenWindow(int width, int height, bool fullScreen, const cha
     headless.windowOpen = true;
     headless.windowWidth = width;
     headless.windowHeight = height;
+    // Opened centred on the first display, as the desktop backend opens it.
+    if (!headless.displays.empty()) {
+        const WindowRect& d = headless.displays[0];
+        headless.windowX = d.x + (d.width - width) / 2;
+        headless.windowY = d.y + (d.height - height) / 2;
+    }
     headless.fullScreen = fullScreen;
     headless.minimised = false;
     headless.title = title ? title : "";
@@ -127,6 +133,28 @@ static void HeadlessOutputSize(int* width, int* height)
     *height = chosen ? headless.outputHeight : headless.windowHeight;
 }
 
+static bool HeadlessWindowPlace(WindowRect* place)
+{
+    if (!headless.windowOpen || headless.fullScreen || !place)
+        return false;
+    *place = {headless.windowX, headless.windowY, headless.windowWidth, headless.windowHeight};
+    return true;
+}
+
+// The window takes the place as a desktop would; the client size becomes the output's size
+// unless a test chose one.
+static void HeadlessSetWindowPlace(const WindowRect& want)
+{
+    if (!headless.windowOpen || headless.fullScreen)
+        return;
+    WindowRect place = PlaceOnDisplays(want, headless.displays.data(), int(headless.displays.size()));
+    headless.windowX = place.x;
+    headless.windowY = place.y;
+    headless.windowWidth = place.width;
+    headless.windowHeight = place.height;
+    headless.placesGiven.push_back(want);
+}
+
 static int HeadlessListDisplayModes(DisplayMode* modes, int max)
 {
     int count = 0;
@@ -170,6 +198,8 @@ const Backend headlessBackend = {
     HeadlessCapturePointer,
     HeadlessSetFullScreen,
     HeadlessOutputSize,
+    HeadlessWindowPlace,
+    HeadlessSetWindowPlace,
 };
 
 }  // namespace plat

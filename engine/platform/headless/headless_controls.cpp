@@ -38,6 +38,7 @@ bool StartHeadless(const std::string& script, std::string* error)
     const char* output = getenv("VANTREX_HEADLESS_OUTPUT");
     if (output && *output)
         ParseOutputSize(output);
+    headless.displays = {{0, 0, 1920, 1080}};
     headless.modes = {
         {640, 480, 60, 22}, {800, 600, 60, 22}, {800, 600, 75, 22}, {1024, 768, 60, 22},
         {1280, 720, 60, 22}, {1920, 1080, 60, 22}, {800, 600, 60, 23},
@@ -79,6 +80,16 @@ void SetHeadlessOutputSize(int width, int height)
     bool valid = width > 0 && height > 0 && width <= 16384 && height <= 16384;
     headless.outputWidth = valid ? width : 0;
     headless.outputHeight = valid ? height : 0;
+}
+
+void SetHeadlessDisplays(const std::vector<WindowRect>& displays)
+{
+    headless.displays = displays;
+}
+
+std::vector<WindowRect> HeadlessPlacesGiven()
+{
+    return headless.placesGiven;
 }
 
 void SetHeadlessDisplayModes(const std::vector<DisplayMode>& modes)

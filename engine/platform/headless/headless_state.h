@@ -41,7 +41,10 @@ struct HeadlessState {
     int64_t calendarStart;
 
     bool windowOpen;
-    int windowWidth, windowHeight;   // as opened
+    int windowWidth, windowHeight;   // as opened, or as SetWindowPlace left it
+    int windowX, windowY;            // the window's place on the desktop
+    std::vector<WindowRect> displays;    // the desktop's displays, the first the primary
+    std::vector<WindowRect> placesGiven; // each SetWindowPlace's request, as given
     int outputWidth, outputHeight;   // as a test set it; 0: the window's size
     double motionCarryX, motionCarryY;   // the fraction of a frame pixel not yet moved
     bool minimised;

@@ -599,19 +599,6 @@ void TakeKey(const SDL_KeyboardEvent& key)
         PostKeyMessage(false, code, 0xC0000001u);
 }
 
-// Window movement in frame pixels (divided by the output scale), the fractions carried to the
-// next event, so that the mouse moves the frame's things as far on the screen whatever the
-// window's size.
-int MotionInFrame(int moved, double pixelsPerPoint, float scale, double* carry)
-{
-    if (!(scale > 0.0f))
-        return 0;
-    double scaled = double(moved) * pixelsPerPoint / scale + *carry;
-    double whole = scaled < 0 ? -std::floor(-scaled) : std::floor(scaled);
-    *carry = scaled - whole;
-    return int(whole);
-}
-
 void TakeMotion(const SDL_Event& event)
 {
     PointerMap map = PointerFit();
@@ -830,6 +817,33 @@ static void SdlOutputSize(int* width, int* height)
     WindowOutputSize(width, height);
 }
 
+static bool SdlWindowPlace(WindowRect* place)
+{
+    if (!window || fullScreen || !place)
+        return false;
+    SDL_GetWindowPosition(window, &place->x, &place->y);
+    SDL_GetWindowSize(window, &place->width, &place->height);
+    return place->width > 0 && place->height > 0;
+}
+
+static void SdlSetWindowPlace(const WindowRect& want)
+{
+    if (!window || fullScreen)
+        return;
+    std::vector<WindowRect> displays;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); i++) {
+        SDL_Rect r;
+        // The usable area leaves out panels and docks where the desktop tells.
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 || SDL_GetDisplayBounds(i, &r) == 0)
+            displays.push_back({r.x, r.y, r.w, r.h});
+    }
+    if (displays.empty())
+        return;
+    WindowRect place = PlaceOnDisplays(want, displays.data(), int(displays.size()));
+    SDL_SetWindowSize(window, place.width, place.height);
+    SDL_SetWindowPosition(window, place.x, place.y);
+}
+
 static int SdlListDisplayModes(DisplayMode* modes, int max)
 {
     if (!modes || max <= 0 || !StartVideo())
@@ -964,6 +978,8 @@ extern const Backend sdlBackend = {
     SdlCapturePointer,
     SdlSetFullScreen,
     SdlOutputSize,
+    SdlWindowPlace,
+    SdlSetWindowPlace,
 };
 
 }  // namespace plat

@@ -363,6 +363,8 @@ extern const Backend webBackend = {
     nullptr,
     nullptr,   // the page is as large as the browser makes it
     WebOutputSize,
+    nullptr,   // the page places the canvas: no window place to keep or to set
+    nullptr,
 };
 
 }  // namespace plat

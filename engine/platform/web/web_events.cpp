@@ -36,6 +36,8 @@ bool listening;
 
 // Movement and wheel gathered since the last reading.
 int64_t countedX, countedY, countedWheel;
+// The fraction of a frame pixel of locked movement not yet moved.
+double motionCarryX, motionCarryY;
 
 void Queue(PageEvent event)
 {
@@ -106,16 +108,25 @@ EM_BOOL OnMouseButton(int type, const EmscriptenMouseEvent* mouse, void*)
 
 EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* mouse, void*)
 {
-    if (mouse->movementX != 0 || mouse->movementY != 0)
-        Queue({PageEvent::MOTION, int(mouse->movementX), int(mouse->movementY), false, {}});
+    // Page pixels to the canvas's own (the output's), then to the frame as the device draws it
+    // there: movement is divided by the output scale, the fraction carried, as on the desktop.
+    double cssWidth = 0, cssHeight = 0;
+    emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+    int outputWidth = 0, outputHeight = 0;
+    CanvasOutputSize(&outputWidth, &outputHeight);
+    const bool sized = cssWidth > 0 && cssHeight > 0 && outputWidth > 0 && outputHeight > 0;
+    if (mouse->movementX != 0 || mouse->movementY != 0) {
+        int dx = int(mouse->movementX), dy = int(mouse->movementY);
+        if (sized) {
+            OutputFit fit = FitOutput(page.width, page.height, outputWidth, outputHeight);
+            dx = MotionInFrame(dx, outputWidth / cssWidth, fit.scale, &motionCarryX);
+            dy = MotionInFrame(dy, outputHeight / cssHeight, fit.scale, &motionCarryY);
+        }
+        if (dx != 0 || dy != 0)
+            Queue({PageEvent::MOTION, dx, dy, false, {}});
+    }
     if (!page.locked) {
-        // Page pixels to the canvas's own (the output's), then to the frame as the device
-        // draws it there.
-        double cssWidth = 0, cssHeight = 0;
-        emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
-        int outputWidth = 0, outputHeight = 0;
-        CanvasOutputSize(&outputWidth, &outputHeight);
-        if (cssWidth > 0 && cssHeight > 0 && outputWidth > 0 && outputHeight > 0) {
+        if (sized) {
             OutputFit fit = FitOutput(page.width, page.height, outputWidth, outputHeight);
             int x = 0, y = 0;
             OutputToLogical(fit, page.width, page.height,
