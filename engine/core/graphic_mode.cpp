@@ -254,6 +254,7 @@ void FollowOutputSize(bool refit)
     // Fonts and shown targets take the scale: glyph pages and sources at the output's size.
     RecreateFonts();
     RefitShownTargets();
+    RefitLargerSources();
 }
 
 int ScreenWidth() { return int(viewport.width); }
