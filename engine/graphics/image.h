@@ -58,6 +58,7 @@ struct Image {
     std::shared_ptr<LargerPicture> larger;
     std::vector<plat::Texture*> largerFrames;
     int largerScale = 0;
+    bool largerStale = false;       // the output scale changed since: fitted again at its next draw
     bool pixelArt = false;          // drawn at an output scale in whole texels
 };
 
@@ -112,7 +113,8 @@ void OpenLargerPacks(const std::string& path);
 void CloseLargerPacks();
 std::shared_ptr<LargerPicture> LargerPictureOf(const char* name, int sheetWidth, int sheetHeight);
 // Attaches to an image's frames the larger source that suits the output scale now (none at 1),
-// decoding it if needed; RefitLargerSources does so for every image with frames.
+// decoding it if needed. RefitLargerSources marks every image with larger pictures to be fitted
+// so at its next draw, so a change of scale decodes nothing until a picture is drawn.
 void FitLargerSources(Image* image);
 void ReleaseLargerSources(Image* image);
 

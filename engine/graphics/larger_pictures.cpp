@@ -159,6 +159,7 @@ std::shared_ptr<LargerPicture> LargerPictureOf(const char* name, int sheetWidth,
 
 void FitLargerSources(Image* image)
 {
+    image->largerStale = false;
     if (image->frames.empty() || image->target)
         return;
     if (image->pixelArt)
@@ -203,8 +204,8 @@ void FitLargerSources(Image* image)
 void RefitLargerSources()
 {
     for (Image* image : images.items)
-        if (image && !image->pending)
-            FitLargerSources(image);
+        if (image && image->larger && !image->pending)
+            image->largerStale = true;
 }
 
 void ReleaseLargerSources(Image* image)
