@@ -47,6 +47,7 @@ set(VANTREX_GRAPHICS_SOURCES
   ${VANTREX_ROOT}/engine/graphics/drawing.cpp
   ${VANTREX_ROOT}/engine/graphics/fonts.cpp
   ${VANTREX_ROOT}/engine/graphics/images.cpp
+  ${VANTREX_ROOT}/engine/graphics/larger_pictures.cpp
   ${VANTREX_ROOT}/engine/graphics/overlap.cpp
   ${VANTREX_ROOT}/engine/graphics/pending_pictures.cpp
   ${VANTREX_ROOT}/engine/graphics/pixels.cpp

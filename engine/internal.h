@@ -155,6 +155,7 @@ void WritePendingScreenshot(bool now);
 // Device objects that a lost device takes with it (render targets, fonts)
 void ReleaseTargetImages();
 void RefitShownTargets();       // Shown targets given sources at the output scale (or none at 1)
+void RefitLargerSources();     // Pack images take the larger source that suits the new output scale at their next draw
 bool RestoreTargetImages();     // False when a target cannot be rebuilt
 void ReleaseFonts();
 void RecreateFonts();

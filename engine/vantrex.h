@@ -325,6 +325,7 @@ void SetImageTint(int handle, int red, int green, int blue);        // Tint colo
 void SetImageTint(int handle, float red, float green, float blue);  // The same, truncated first
 void SetImageAlpha(int handle, int alpha);      // Tint alpha, colour kept
 int SelectImageFrame(int handle, int frame);    // Frame for whole-image operations; returns the handle
+void SetImagePixelArt(int handle);              // Drawn in whole texels at a window's scale, never smoothed
 
 void DrawImage(int handle, int x, int y, int frame);      // Frame with its hotspot at (x, y), blended
 void DrawImage(int handle, float x, float y, int frame);  // The same, position truncated

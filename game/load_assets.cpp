@@ -200,6 +200,7 @@ static void LoadImages()
     game.splashImage = LoadStripCentred("splash.png", 64, 64, 64, 64, 64);
     for (Effect& e : game.splashes) e = Effect{game.splashImage, 0, false, 0, 0};
     game.explosionImage = LoadStripCentred("explosion.png", 16, 16, 64, 32, 32);
+    SetImagePixelArt(game.explosionImage);
     for (Effect& e : game.explosions) e = Effect{game.explosionImage, 0, false, 0, 0};
     game.brickExplosionImage = LoadStripCentred("brickexplode.png", 64, 64, 36, 64, 64);
     for (Effect& e : game.brickExplosions) e = Effect{game.brickExplosionImage, 0, false, 0, 0};

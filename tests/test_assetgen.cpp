@@ -4,6 +4,7 @@
 // with the engine's own decoder and overlap test.
 #include "engine/platform/codecs.h"
 #include "graphics_fixture.h"
+#include "tools/assetgen/art.h"
 #include "tools/assetgen/images.h"
 
 #include <filesystem>
@@ -105,6 +106,54 @@ TEST(AssetGenerator, EveryRunWritesTheSameBytes)
         compared++;
     }
     EXPECT_EQ(compared, int(ImageTable().size()) + 6);
+}
+
+// Each picture drawn at 2x is the same drawing with finer edges: boxed down by 2 it comes back
+// close to the 1x picture (a drawing shifted by half a texel, drawn at the wrong size or with
+// its noise read at 2x coordinates lands far off). Channels are compared premultiplied, 0..255.
+// The ball's strip is drawn at half its size and blown up by whole texels, so it is compared at
+// the size it was drawn: both pictures boxed down once more by 2.
+TEST(AssetGenerator, TwiceTheSizeBoxedDownIsCloseToThe1xPicture)
+{
+    auto mean = [](cairo_surface_t* once, cairo_surface_t* twice, int block) {
+        const int w = cairo_image_surface_get_width(once) / block;
+        const int h = cairo_image_surface_get_height(once) / block;
+        const uint8_t* a = cairo_image_surface_get_data(once);
+        const uint8_t* b = cairo_image_surface_get_data(twice);
+        const int strideA = cairo_image_surface_get_stride(once);
+        const int strideB = cairo_image_surface_get_stride(twice);
+        double sum = 0;
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+                for (int c = 0; c < 4; c++) {
+                    double small = 0, large = 0;
+                    for (int dy = 0; dy < block; dy++)
+                        for (int dx = 0; dx < block; dx++)
+                            small += a[size_t(block * y + dy) * strideA +
+                                       size_t(block * x + dx) * 4 + c];
+                    for (int dy = 0; dy < 2 * block; dy++)
+                        for (int dx = 0; dx < 2 * block; dx++)
+                            large += b[size_t(2 * block * y + dy) * strideB +
+                                       size_t(2 * block * x + dx) * 4 + c];
+                    sum += std::abs(small / (block * block) - large / (4 * block * block));
+                }
+        return sum / (double(w) * h * 4);
+    };
+    for (const ImageSpec& sheet : ImageTable()) {
+        if (!DrawnLarger(sheet))
+            continue;
+        cairo_surface_t* once = sheet.make();
+        SetDrawingScale(2);
+        cairo_surface_t* twice = sheet.make();
+        SetDrawingScale(1);
+        ASSERT_EQ(cairo_image_surface_get_width(twice), 2 * SheetWidth(sheet)) << sheet.file;
+        ASSERT_EQ(cairo_image_surface_get_height(twice), 2 * SheetHeight(sheet)) << sheet.file;
+        const int block = std::string(sheet.file) == "modulo.png" ? 2 : 1;
+        const double difference = mean(once, twice, block);
+        EXPECT_LT(difference, 5.0) << sheet.file;
+        cairo_surface_destroy(once);
+        cairo_surface_destroy(twice);
+    }
 }
 
 // The game lays tile i with frame (i + phase) mod 16, so frame f + 1 sits right of frame f and

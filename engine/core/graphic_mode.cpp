@@ -256,6 +256,7 @@ void FollowOutputSize(bool refit)
     // Fonts and shown targets take the scale: glyph pages and sources at the output's size.
     RecreateFonts();
     RefitShownTargets();
+    RefitLargerSources();
 }
 
 void VisibleArea(float* left, float* top, float* right, float* bottom)

@@ -92,6 +92,18 @@ std::shared_ptr<PendingPicture> PictureOf(const uint8_t* data, int size)
 // An image of the entry's whole picture, or of frameCount cells of it. A PNG waits for its first
 // use while decoding is deferred, and is decoded at once otherwise; other formats are decoded at
 // once.
+// Gives a new image from the pack its larger pictures, when the larger packs hold its entry.
+int WithLarger(int handle, int index, int sheetWidth, int sheetHeight)
+{
+    if (!handle || !IsImageHandle(handle))
+        return handle;
+    Image* image = images.items[size_t(handle) - 1];
+    image->larger = LargerPictureOf(g_pack->EntryName(index), sheetWidth, sheetHeight);
+    if (image->larger && !image->pending)
+        FitLargerSources(image);
+    return handle;
+}
+
 int MakePictureImage(int index, bool whole, int frameWidth, int frameHeight, int firstFrame,
                      int frameCount)
 {
@@ -107,15 +119,18 @@ int MakePictureImage(int index, bool whole, int frameWidth, int frameHeight, int
         plat::Picture picture;
         if (!plat::DecodePicture(data, size_t(size), &picture))
             return Done(index, 0);
-        return Done(index, whole ? ImageFromPicture(picture)
-                                 : FramedImageFromPicture(picture, frameWidth, frameHeight,
-                                                          firstFrame, frameCount));
+        int image = whole ? ImageFromPicture(picture)
+                          : FramedImageFromPicture(picture, frameWidth, frameHeight, firstFrame,
+                                                   frameCount);
+        return Done(index, WithLarger(image, index, picture.width, picture.height));
     }
     if (whole) {
         frameWidth = width;
         frameHeight = height;
     }
-    int image = WaitingImage(PictureOf(data, size), frameWidth, frameHeight, firstFrame, frameCount);
+    int image = WithLarger(WaitingImage(PictureOf(data, size), frameWidth, frameHeight, firstFrame,
+                                        frameCount),
+                           index, width, height);
     if (image && !PictureDecodingDeferred() && !ImageLoaded(image)) {
         FreeImage(image);
         image = 0;
@@ -172,11 +187,13 @@ void OpenPack(const VString& path)
     StartTimer timer(START_PACK);
     g_pack = new PackFile;
     g_pack->Open(path);
+    OpenLargerPacks(path.c_str());
 }
 
 void ClosePack()
 {
     g_lastPicture = LastPicture();
+    CloseLargerPacks();
     if (!g_pack)
         return;
     g_pack->UnloadEntry(AllEntries);

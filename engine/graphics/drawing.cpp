@@ -26,9 +26,12 @@ void DrawQuad(plat::Texture* texture, int left, int top, int right, int bottom, 
     plat::SetTexture(device, 0, nullptr);
 }
 
-// The texture of a frame, or null when the frame index names none.
-static plat::Texture* FrameTexture(const Image* image, int frame)
+// The texture of a frame, or null when the frame index names none. An image whose larger
+// source is out of step with a new output scale takes the right one at its first draw.
+static plat::Texture* FrameTexture(Image* image, int frame)
 {
+    if (image->largerStale)
+        FitLargerSources(image);
     int64_t index = int64_t(image->firstFrame) + frame;
     if (index < 0 || index >= int64_t(image->frames.size()))
         return nullptr;
@@ -56,7 +59,7 @@ static void SetOpaqueStates()
 
 // The common end of every image draw: the states of a blended or an opaque draw, the frame's
 // quad, and blending back on after an opaque one.
-static void DrawFrameQuad(const Image* image, int frame, bool opaque, bool touchFilter, int left,
+static void DrawFrameQuad(Image* image, int frame, bool opaque, bool touchFilter, int left,
                           int top, int right, int bottom, float uLeft, float vTop, float uRight,
                           float vBottom)
 {

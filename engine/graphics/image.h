@@ -7,6 +7,7 @@
 #include "engine/vantrex.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace vx {
@@ -32,6 +33,8 @@ struct PendingPicture {
     const plat::Picture* Decode();  // Decodes once; null when that failed
 };
 
+struct LargerPicture;
+
 struct Image {
     int32_t firstFrame = 0;         // added to every frame index when drawing
     uint32_t frameCount = 0;
@@ -50,6 +53,13 @@ struct Image {
     // Set while the frames wait for their picture: the sizes above are known, frames is empty.
     std::shared_ptr<PendingPicture> pending;
     bool noPixels = false;          // its picture did not decode: it has no frames
+    // Its picture at 2x and 3x from the pack's larger packs (null: none), the sources made from
+    // it and attached to the frames now, and their scale (0: none).
+    std::shared_ptr<LargerPicture> larger;
+    std::vector<plat::Texture*> largerFrames;
+    int largerScale = 0;
+    bool largerStale = false;       // the output scale changed since: fitted again at its next draw
+    bool pixelArt = false;          // drawn at an output scale in whole texels
 };
 
 // The registry: slot i holds handle i + 1; a freed slot is null and the next image takes it.
@@ -90,6 +100,23 @@ Image* NewFramedImage(int frameWidth, int frameHeight, int firstFrame, int frame
 bool MakeFrames(Image* image, const plat::Picture& sheet);
 // The image no longer waits for its picture (it is being destroyed).
 void ForgetWaitingImage(Image* image);
+
+// Copies a rectangle of a picture into the top-left corner of a texture; parts of the
+// rectangle outside the picture stay transparent.
+void FillTexture(plat::Texture* texture, const plat::Picture& picture, int left, int top,
+                 int width, int height);
+
+// The larger pictures (larger_pictures.cpp). OpenLargerPacks opens NAME@2x.VPF and NAME@3x.VPF
+// beside the pack NAME.VPF (missing ones are no error); LargerPictureOf hands out the larger
+// versions of an entry for an image made from it (null when there are no larger packs).
+void OpenLargerPacks(const std::string& path);
+void CloseLargerPacks();
+std::shared_ptr<LargerPicture> LargerPictureOf(const char* name, int sheetWidth, int sheetHeight);
+// Attaches to an image's frames the larger source that suits the output scale now (none at 1),
+// decoding it if needed. RefitLargerSources marks every image with larger pictures to be fitted
+// so at its next draw, so a change of scale decodes nothing until a picture is drawn.
+void FitLargerSources(Image* image);
+void ReleaseLargerSources(Image* image);
 
 // The current draw target: an image handle or BACK_BUFFER.
 int CurrentTarget();

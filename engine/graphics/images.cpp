@@ -48,6 +48,7 @@ void DestroyImage(Image* image)
         plat::ReleaseRenderToSurface(image->target->renderToSurface);
         delete image->target;
     }
+    ReleaseLargerSources(image);
     for (plat::Texture* texture : image->frames)
         plat::ReleaseTexture(texture);
     delete image;
@@ -88,9 +89,7 @@ plat::Texture* CreateImageTexture(int width, int height)
     return texture;
 }
 
-// Copies a rectangle of a picture into the top-left corner of a texture; parts of the
-// rectangle outside the picture stay transparent.
-static void FillTexture(plat::Texture* texture, const plat::Picture& picture, int left, int top,
+void FillTexture(plat::Texture* texture, const plat::Picture& picture, int left, int top,
                         int width, int height)
 {
     plat::LockedRect locked;
@@ -264,6 +263,8 @@ int CopyImage(int handle)
     image->lockedPitch = 0;
     image->lockedBits = nullptr;
     image->frames.clear();
+    image->largerFrames.clear();
+    image->largerScale = 0;
     for (plat::Texture* frame : source->frames) {
         // Each copy is as large as the texture it copies, so a resized image's copy draws the
         // same picture rather than its frame squeezed into one corner.
@@ -278,6 +279,7 @@ int CopyImage(int handle)
         plat::CopySurfaceRect(plat::TextureSurface(texture, 0), nullptr,
                               plat::TextureSurface(frame, 0), nullptr);
     }
+    FitLargerSources(image);
     return AddImage(image);
 }
 

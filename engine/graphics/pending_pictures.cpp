@@ -59,6 +59,8 @@ void MaterialiseImage(Image* image)
     image->pending.reset();
     const plat::Picture* picture = pending->Decode();
     image->noPixels = !picture || !MakeFrames(image, *picture);
+    if (!image->noPixels)
+        FitLargerSources(image);
 }
 
 void ForgetWaitingImage(Image* image)

@@ -180,11 +180,26 @@ double SmoothStep(double edge0, double edge1, double v)
 // Canvases
 //------------------------------------------------------------------------------------------------
 
+static int drawingScale = 1;
+
+void SetDrawingScale(int scale)
+{
+    drawingScale = scale < 1 ? 1 : scale;
+}
+
+int DrawingScale()
+{
+    return drawingScale;
+}
+
 Canvas NewCanvas(int width, int height)
 {
     Canvas canvas;
-    canvas.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    canvas.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width * drawingScale,
+                                                height * drawingScale);
     canvas.cr = cairo_create(canvas.surface);
+    if (drawingScale > 1)
+        cairo_scale(canvas.cr, drawingScale, drawingScale);
     canvas.width = width;
     canvas.height = height;
     return canvas;
@@ -340,9 +355,12 @@ cairo_surface_t* BuildBlockyStrip(int frameW, int frameH, int frames, int perRow
         cairo_save(sheet.cr);
         cairo_translate(sheet.cr, (i % perRow) * frameW, (i / perRow) * frameH);
         cairo_scale(sheet.cr, factor, factor);
+        if (drawingScale > 1)   // the cell's pixels are already at the drawing scale
+            cairo_scale(sheet.cr, 1.0 / drawingScale, 1.0 / drawingScale);
         cairo_set_source_surface(sheet.cr, cell.surface, 0, 0);
         cairo_pattern_set_filter(cairo_get_source(sheet.cr), CAIRO_FILTER_NEAREST);
-        cairo_rectangle(sheet.cr, 0, 0, frameW / factor, frameH / factor);
+        cairo_rectangle(sheet.cr, 0, 0, frameW / factor * drawingScale,
+                        frameH / factor * drawingScale);
         cairo_fill(sheet.cr);
         cairo_restore(sheet.cr);
         FreeCanvas(&cell);

@@ -74,7 +74,19 @@ constexpr double kPi = 3.14159265358979323846;
 // Canvases
 //------------------------------------------------------------------------------------------------
 
-// A cairo ARGB32 image surface with a context on it, cleared to transparent.
+// The drawing scale: 1 for the game's pictures, 2 or 3 for their larger sources. A canvas of
+// w x h is then w * scale x h * scale pixels with its context scaled to match, so every drawing
+// keeps its 1x coordinates; loops that set pixels one by one go over PixelCount pixels and
+// evaluate their noise at TexelCentre, in 1x texels.
+void SetDrawingScale(int scale);
+int DrawingScale();
+inline int PixelCount(int texels) { return texels * DrawingScale(); }
+// The 1x coordinate that pixel p of a scaled canvas stands for: p itself at scale 1, else the
+// pixel's centre less half a texel, so integer lattices line up with the 1x picture's.
+inline double TexelCentre(int p) { return (p + 0.5) / DrawingScale() - 0.5; }
+
+// A cairo ARGB32 image surface with a context on it, cleared to transparent (width and height
+// are the 1x size; the surface is that times the drawing scale).
 struct Canvas {
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;

@@ -208,13 +208,14 @@ static void Sea(cairo_t* cr)
 static void Dither(cairo_surface_t* s)
 {
     cairo_surface_flush(s);
-    for (int y = 0; y < 600; y++)
-        for (int x = 0; x < 800; x++) {
+    const int scale = DrawingScale();
+    for (int Y = 0; Y < PixelCount(600); Y++)
+        for (int X = 0; X < PixelCount(800); X++) {
             Rgb c;
             double a;
-            GetPixel(s, x, y, &c, &a);
-            double n = (Hash01(x, y, 5) - 0.5) * (2.5 / 255.0);
-            PutPixel(s, x, y, {c.r + n, c.g + n, c.b + n}, 1.0);
+            GetPixel(s, X, Y, &c, &a);
+            double n = (Hash01(X / scale, Y / scale, 5) - 0.5) * (2.5 / 255.0);
+            PutPixel(s, X, Y, {c.r + n, c.g + n, c.b + n}, 1.0);
         }
     cairo_surface_mark_dirty(s);
 }
@@ -246,8 +247,9 @@ cairo_surface_t* MakeCloud()
                           {90, 96, 26}, {176, 98, 24}, {46, 98, 18},  {220, 100, 14}};
     Canvas canvas = NewCanvas(w, h);
     cairo_surface_flush(canvas.surface);
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
+    for (int Y = 0; Y < PixelCount(h); Y++)
+        for (int X = 0; X < PixelCount(w); X++) {
+            const double x = TexelCentre(X), y = TexelCentre(Y);
             double density = 0;
             for (const Blob& b : blobs) {
                 double dx = (x - b.x) / b.r, dy = (y - b.y) / b.r;
@@ -262,7 +264,7 @@ cairo_surface_t* MakeCloud()
             // Lit warm from below by the low sun, cooler and shaded on top.
             double lit = Clamp01((y - 40) / 70.0) * 0.7 + 0.3 * Fractal(x / 14.0, y / 14.0, 12);
             Rgb c = Mix(pal::cloudShade, pal::cloudLit, Clamp01(0.35 + lit));
-            PutPixel(canvas.surface, x, y, c, alpha);
+            PutPixel(canvas.surface, X, Y, c, alpha);
         }
     cairo_surface_mark_dirty(canvas.surface);
     return TakeSurface(&canvas);
@@ -277,15 +279,16 @@ cairo_surface_t* MakeFog()
     const int w = 800, h = 400;
     Canvas canvas = NewCanvas(w, h);
     cairo_surface_flush(canvas.surface);
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
+    for (int Y = 0; Y < PixelCount(h); Y++)
+        for (int X = 0; X < PixelCount(w); X++) {
+            const double x = TexelCentre(X), y = TexelCentre(Y);
             double billow = Fractal(x / 110.0, y / 45.0, 21);
             double wisp = Fractal(x / 40.0, y / 18.0, 22);
             // The bank thickens toward the water; its top edge is ragged with billows.
             double body = SmoothStep(20, 300, y + 140 * (billow - 0.5));
             double alpha = Clamp01(body * (0.6 + 0.5 * wisp)) * 0.9;
             Rgb c = Mix(pal::fogLight, pal::fogDeep, Clamp01(0.3 + 0.7 * wisp * (y / 400.0)));
-            PutPixel(canvas.surface, x, y, c, alpha);
+            PutPixel(canvas.surface, X, Y, c, alpha);
         }
     cairo_surface_mark_dirty(canvas.surface);
     return TakeSurface(&canvas);
@@ -321,13 +324,18 @@ cairo_surface_t* MakeWater()
 {
     Canvas canvas = NewCanvas(256, 16);
     cairo_surface_flush(canvas.surface);
-    for (int X = 0; X < 256; X++) {
+    const int scale = DrawingScale();
+    for (int P = 0; P < PixelCount(256); P++) {
+        const double X = TexelCentre(P);
         double top = WaterHeight(X + 0.5);
-        for (int y = 0; y < 16; y++) {
-            double cover = Clamp01(y + 1 - top);  // how much of this texel lies below the surface
+        for (int Q = 0; Q < PixelCount(16); Q++) {
+            const double y = TexelCentre(Q);
+            // How much of this pixel lies below the surface, the pixel being 1 / scale texels.
+            double cover = scale == 1 ? Clamp01(y + 1 - top)
+                                      : Clamp01(((Q + 1.0) / scale - top) * scale);
             if (cover <= 0)
                 continue;
-            double depth = y + 0.5 - top;
+            double depth = (Q + 0.5) / scale - top;
             Rgb c = Mix(Hex(0xDDF0FF), Hex(0x90A8D8), Clamp01(depth / 10.0));
             double alpha = 0.32 + 0.3 * Clamp01(depth / 10.0);
             if (depth < 1.2) {
@@ -336,11 +344,11 @@ cairo_surface_t* MakeWater()
             } else if (depth < 2.2) {
                 c = Hex(0xE8F6FF);
                 alpha = 0.7;
-            } else if (Glint(X + 0.5, y) > 1.3) {
+            } else if (Glint(X + 0.5, Q / scale) > 1.3) {
                 c = pal::white;
                 alpha = 0.8;
             }
-            PutPixel(canvas.surface, X, y, c, alpha * cover);
+            PutPixel(canvas.surface, P, Q, c, alpha * cover);
         }
     }
     cairo_surface_mark_dirty(canvas.surface);

@@ -4,6 +4,8 @@
 //                                           in OUTDIR/music, the program icon in OUTDIR/icon
 //   assetgen --contact-sheet SHEET.png      every picture and frame on one labelled page
 //   assetgen --contact-sheet OUTDIR SHEET.png   both
+//   assetgen --scale N OUTDIR               the pictures drawn again at N times their size (2 or
+//                                           3), under the same names, in OUTDIR
 //   assetgen --icon SIZE FILE.png           the program icon alone at SIZE x SIZE (8 .. 1024),
 //                                           for the desktop's icon theme
 //
@@ -23,6 +25,7 @@ static int Usage()
 {
     std::fprintf(stderr, "usage: assetgen OUTDIR\n"
                          "       assetgen --contact-sheet [OUTDIR] SHEET.png\n"
+                         "       assetgen --scale N OUTDIR\n"
                          "       assetgen --icon SIZE FILE.png\n");
     return 2;
 }
@@ -48,6 +51,12 @@ int main(int argc, char** argv)
             return 1;
         }
         return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--scale") == 0) {
+        int scale = std::atoi(argv[2]);
+        if (scale < 2 || scale > 3)
+            return Usage();
+        return MakeLargerImages(argv[3], scale) ? 0 : 1;
     }
     if (argc == 4 && std::strcmp(argv[1], "--icon") == 0) {
         int size = std::atoi(argv[2]);

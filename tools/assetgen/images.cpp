@@ -70,16 +70,29 @@ static bool EndsWith(const std::string& s, const char* tail)
     return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
 }
 
-bool MakeImages(const std::string& outDir)
+bool DrawnLarger(const ImageSpec& sheet)
+{
+    static const char* const notRedrawn[] = {"explosion.png", "bumpup.png", "bumpdown.png",
+                                             "bumpleft.png", "bumpright.png", "CursorHotspot.png"};
+    for (const char* name : notRedrawn)
+        if (std::string(sheet.file) == name)
+            return false;
+    return true;
+}
+
+static bool WriteImages(const std::string& outDir, int scale)
 {
     if (!MakeFolder(outDir))
         return false;
     bool ok = true;
+    SetDrawingScale(scale);
     for (const ImageSpec& sheet : ImageTable()) {
+        if (scale > 1 && !DrawnLarger(sheet))
+            continue;
         cairo_surface_t* s = sheet.make();
         std::string path = outDir + "/" + sheet.file;
-        if (cairo_image_surface_get_width(s) != SheetWidth(sheet) ||
-            cairo_image_surface_get_height(s) != SheetHeight(sheet)) {
+        if (cairo_image_surface_get_width(s) != SheetWidth(sheet) * scale ||
+            cairo_image_surface_get_height(s) != SheetHeight(sheet) * scale) {
             std::fprintf(stderr, "assetgen: %s drawn at the wrong size\n", sheet.file);
             ok = false;
         } else if (!(EndsWith(path, ".jpg") ? WriteJpeg(s, path, 92) : WritePng(s, path))) {
@@ -88,7 +101,18 @@ bool MakeImages(const std::string& outDir)
         }
         cairo_surface_destroy(s);
     }
+    SetDrawingScale(1);
     return ok;
+}
+
+bool MakeImages(const std::string& outDir)
+{
+    return WriteImages(outDir, 1);
+}
+
+bool MakeLargerImages(const std::string& outDir, int scale)
+{
+    return scale >= 2 && WriteImages(outDir, scale);
 }
 
 bool MakeIcons(const std::string& iconDir)

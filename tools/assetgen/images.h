@@ -23,6 +23,11 @@ int SheetWidth(const ImageSpec& sheet);       // perRow × frameW
 int SheetHeight(const ImageSpec& sheet);      // rows × frameH
 
 bool MakeImages(const std::string& outDir);      // Writes every picture of the table into outDir
+// Whether a picture is drawn again at 2x and 3x: not the pixel art (explosion.png, drawn texel
+// by texel and shown in whole texels at any scale) nor the overlap probes, which are never shown.
+bool DrawnLarger(const ImageSpec& sheet);
+// Writes every picture drawn larger, at scale 2 or 3, into outDir under the 1x file names.
+bool MakeLargerImages(const std::string& outDir, int scale);
 bool MakeIcons(const std::string& iconDir);      // Writes icon-N.png for each of kIconSizes
 bool MakeContactSheet(const std::string& path);  // Every frame of every picture, labelled
 
