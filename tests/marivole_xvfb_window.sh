@@ -95,7 +95,13 @@ wait_for "a click on New game in the letterboxed window did not start play" game
 xdotool key alt+Return
 wait_for "Alt+Enter did not go back to full screen" window_size_is 1024 768
 wait_for "full screen was not kept in the settings" settings_say 'full_screen = yes'
-sleep 0.5
-capture full_again
-corners_lit full_again "full screen again"
+# The first frames at a new size may take a moment (the larger pictures are decoded as they are
+# first drawn): the corners have ten seconds to light up.
+corners_lit_again() {
+  capture full_again
+  for corner in 100x100+0+0 100x100+924+668; do
+    (( $(region_brightness full_again $corner) >= 5 )) || return 1
+  done
+}
+wait_for "full screen again: a corner stays dark" corners_lit_again
 echo "Alt+Enter switched full screen and window both ways, the window letterboxed and clickable"
