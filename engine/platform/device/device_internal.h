@@ -39,6 +39,7 @@ struct Texture {
     Texture* fitted = nullptr;
     const Surface* fittedFrom = nullptr;
     uint64_t fittedVersion = 0;
+    std::vector<uint32_t> fittedPixels;   // The pixels it was made from, row after row
     // A render-target source drawn along with this render target (AttachDrawnSource), owned by
     // whoever made it.
     Texture* drawnSource = nullptr;

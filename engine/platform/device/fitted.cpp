@@ -4,12 +4,15 @@
 // a texel-for-pixel copy through the fast path instead of a bilinear filter per pixel. The
 // resampling is a tent filter as wide as the step between source texels (a plain bilinear mix
 // when enlarging), in premultiplied alpha so clear texels lend no colour to their neighbours. A
-// fitted picture is made again when its source's pixels change (a lock, a copy, a draw into it).
+// fitted picture is made again when its source's pixels change (a lock, a copy, a draw into it):
+// a new version only says they may have (a lock to read a pixel writes nothing), so the pixels
+// it was made from are kept and compared before resampling again.
 
 #include "engine/platform/device/pipeline.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -111,6 +114,26 @@ void Resample(const Surface& source, Surface* out)
     }
 }
 
+// Whether the surface still holds the pixels kept from it, row after row.
+bool SamePixels(const Surface& s, const std::vector<uint32_t>& kept)
+{
+    if (kept.size() != size_t(s.width) * s.height)
+        return false;
+    for (uint32_t y = 0; y < s.height; ++y)
+        if (std::memcmp(s.pixels + size_t(y) * s.pitch, kept.data() + size_t(y) * s.width,
+                        size_t(s.width) * 4) != 0)
+            return false;
+    return true;
+}
+
+void KeepPixels(const Surface& s, std::vector<uint32_t>* kept)
+{
+    kept->resize(size_t(s.width) * s.height);
+    for (uint32_t y = 0; y < s.height; ++y)
+        std::memcpy(kept->data() + size_t(y) * s.width, s.pixels + size_t(y) * s.pitch,
+                    size_t(s.width) * 4);
+}
+
 }  // namespace
 
 const Texture* FittedSource(Device* d, Texture* tex, const Texture* source, double scale)
@@ -122,9 +145,14 @@ const Texture* FittedSource(Device* d, Texture* tex, const Texture* source, doub
         return source;
     Texture* fitted = tex->fitted;
     if (fitted && fitted->level.pixels && fitted->level.width == width &&
-        fitted->level.height == height && tex->fittedFrom == &source->level &&
-        tex->fittedVersion == source->level.version)
-        return fitted;
+        fitted->level.height == height && tex->fittedFrom == &source->level) {
+        if (tex->fittedVersion == source->level.version)
+            return fitted;
+        if (SamePixels(source->level, tex->fittedPixels)) {
+            tex->fittedVersion = source->level.version;
+            return fitted;
+        }
+    }
     if (!fitted || !fitted->level.pixels || fitted->level.width != width ||
         fitted->level.height != height) {
         ReleaseTexture(fitted);
@@ -135,6 +163,7 @@ const Texture* FittedSource(Device* d, Texture* tex, const Texture* source, doub
     }
     try {
         Resample(source->level, &fitted->level);
+        KeepPixels(source->level, &tex->fittedPixels);
     } catch (const std::bad_alloc&) {
         return source;
     }
