@@ -1,6 +1,7 @@
 // The software graphics device: pixel placement, colour arithmetic, the quad fast path against
 // the general rasteriser, primitives, render targets, surfaces, states, loss and reset.
 #include "engine/platform/device/device.h"
+#include "device_pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -49,34 +50,6 @@ void ApplySpriteStates(Device* dev)
     SetRenderState(dev, RS_DESTBLEND, BLEND_INVSRCALPHA);
     SetRenderState(dev, RS_SRCBLEND, BLEND_SRCALPHA);
     SetFVF(dev, FVF_VERTEX2D);
-}
-
-// Every pixel of a surface, rows packed.
-std::vector<uint32_t> ReadPixels(Surface* s)
-{
-    SurfaceDesc desc{};
-    GetSurfaceDesc(s, &desc);
-    LockedRect lr{};
-    EXPECT_EQ(LockRect(s, nullptr, &lr), DEV_OK);
-    std::vector<uint32_t> out(size_t(desc.width) * desc.height);
-    for (uint32_t y = 0; y < desc.height; ++y)
-        for (uint32_t x = 0; x < desc.width; ++x)
-            out[y * desc.width + x] =
-                static_cast<const uint32_t*>(lr.bits)[size_t(y) * (lr.pitch / 4) + x];
-    UnlockRect(s);
-    return out;
-}
-
-void WritePixels(Surface* s, const std::function<uint32_t(uint32_t, uint32_t)>& pixel)
-{
-    SurfaceDesc desc{};
-    GetSurfaceDesc(s, &desc);
-    LockedRect lr{};
-    ASSERT_EQ(LockRect(s, nullptr, &lr), DEV_OK);
-    for (uint32_t y = 0; y < desc.height; ++y)
-        for (uint32_t x = 0; x < desc.width; ++x)
-            static_cast<uint32_t*>(lr.bits)[size_t(y) * (lr.pitch / 4) + x] = pixel(x, y);
-    UnlockRect(s);
 }
 
 // A texel value that names its position.

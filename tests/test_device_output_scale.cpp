@@ -3,6 +3,7 @@
 // against the picture they were made from; the mapped viewport and clears; sources and the
 // mapping's own rules.
 #include "engine/platform/device/device.h"
+#include "device_pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -42,21 +43,6 @@ void ApplySpriteStates(Device* dev, uint32_t filter)
     SetRenderState(dev, RS_DESTBLEND, BLEND_INVSRCALPHA);
     SetRenderState(dev, RS_SRCBLEND, BLEND_SRCALPHA);
     SetFVF(dev, FVF_VERTEX2D);
-}
-
-std::vector<uint32_t> ReadPixels(Surface* s)
-{
-    SurfaceDesc desc{};
-    GetSurfaceDesc(s, &desc);
-    LockedRect lr{};
-    EXPECT_EQ(LockRect(s, nullptr, &lr), DEV_OK);
-    std::vector<uint32_t> out(size_t(desc.width) * desc.height);
-    for (uint32_t y = 0; y < desc.height; ++y)
-        for (uint32_t x = 0; x < desc.width; ++x)
-            out[y * desc.width + x] =
-                static_cast<const uint32_t*>(lr.bits)[size_t(y) * (lr.pitch / 4) + x];
-    UnlockRect(s);
-    return out;
 }
 
 Texture* MakeTexture(Device* dev, uint32_t w, uint32_t h,

@@ -73,7 +73,9 @@ static void DrawFrameQuad(Image* image, int frame, bool opaque, bool touchFilter
         SetRenderStateCached(plat::RS_ALPHABLENDENABLE, 1);
 }
 
-static void DrawWhole(int handle, int x, int y, int frame, bool opaque)
+// A mirrored image is the same quad with its texture span turned over.
+static void DrawWhole(int handle, int x, int y, int frame, bool opaque, bool leftRight = false,
+                      bool upDown = false)
 {
     OpenScene();
     Image* image = ImageOf(handle);
@@ -84,28 +86,18 @@ static void DrawWhole(int handle, int x, int y, int frame, bool opaque)
     int top = int(float(y) - image->hotspotY);
     int right = int(float(left) + image->width);
     int bottom = int(float(top) + image->height);
-    float uLeft = image->uOrigin, vTop = image->vOrigin;
-    DrawFrameQuad(image, frame, opaque, true, left, top, right, bottom, uLeft, vTop,
-                  uLeft + image->uExtent, vTop + image->vExtent);
-}
-
-void DrawImageMirrored(int handle, int x, int y, int frame, bool leftRight, bool upDown)
-{
-    OpenScene();
-    Image* image = ImageOf(handle);
-    if (!image)
-        return;
-    int left = int(float(x) - image->hotspotX);
-    int top = int(float(y) - image->hotspotY);
-    int right = int(float(left) + image->width);
-    int bottom = int(float(top) + image->height);
     float u0 = image->uOrigin, u1 = u0 + image->uExtent;
     float v0 = image->vOrigin, v1 = v0 + image->vExtent;
     if (leftRight)
         std::swap(u0, u1);
     if (upDown)
         std::swap(v0, v1);
-    DrawFrameQuad(image, frame, false, true, left, top, right, bottom, u0, v0, u1, v1);
+    DrawFrameQuad(image, frame, opaque, true, left, top, right, bottom, u0, v0, u1, v1);
+}
+
+void DrawImageMirrored(int handle, int x, int y, int frame, bool leftRight, bool upDown)
+{
+    DrawWhole(handle, x, y, frame, false, leftRight, upDown);
 }
 
 static void DrawPart(int handle, int x, int y, uint32_t sx, uint32_t sy, uint32_t sw, uint32_t sh,
