@@ -332,19 +332,23 @@ TEST_F(Replays, RecordedGamesEndAsRecorded)
     } cases[] = {
 #include "replays/digests.inc"
     };
+    // Each is played drawn at 800 x 600 and drawn into a 1920 x 1080 output: the game plays the
+    // same at any size.
     for (const Case& c : cases) {
-        Result r = Run({"--replay", (ReplayFixtures / c.file).string(), "--verify"});
-        EXPECT_EQ(r.code, 0) << c.file << ": " << r.output;
-        EXPECT_NE(r.output.find(std::string("replayed: ") + "level"), std::string::npos) << r.output;
-        EXPECT_NE(r.output.find(std::string("state ") + c.state), std::string::npos)
-            << c.file << " should end in state " << c.state << ": " << r.output;
+        for (const char* output : {"", "VANTREX_HEADLESS_OUTPUT=1920x1080"}) {
+            std::vector<std::string> env;
+            if (*output)
+                env.push_back(output);
+            Result r = Run({"--replay", (ReplayFixtures / c.file).string(), "--verify"}, "",
+                           GameFolder / "marivole", env);
+            EXPECT_EQ(r.code, 0) << c.file << " " << output << ": " << r.output;
+            EXPECT_NE(r.output.find(std::string("replayed: ") + "level"), std::string::npos)
+                << r.output;
+            EXPECT_NE(r.output.find(std::string("state ") + c.state), std::string::npos)
+                << c.file << " " << output << " should end in state " << c.state << ": "
+                << r.output;
+        }
     }
-    // Drawn into a 1920 x 1080 output, the game plays the same.
-    Result wide = Run({"--replay", (ReplayFixtures / cases[0].file).string(), "--verify"}, "",
-                      GameFolder / "marivole", {"VANTREX_HEADLESS_OUTPUT=1920x1080"});
-    EXPECT_EQ(wide.code, 0) << wide.output;
-    EXPECT_NE(wide.output.find(std::string("state ") + cases[0].state), std::string::npos)
-        << wide.output;
 }
 
 TEST_F(Replays, EveryGameIsRecordedAndPlaysAgainExactly)
