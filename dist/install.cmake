@@ -9,7 +9,8 @@ set(MARIVOLE_GAMES_DIR games)
 set(MARIVOLE_DATA_DIR share/games/marivole)
 
 install(TARGETS marivole RUNTIME DESTINATION ${MARIVOLE_GAMES_DIR})
-install(FILES ${GAME_DIR}/data/MV.VPF ${GAME_DIR}/data/MV@2x.VPF ${GAME_DIR}/data/MV@3x.VPF ${GAME_DIR}/data/levels.mv ${GAME_DIR}/data/levels.txt
+install(FILES ${GAME_DIR}/data/MV.VPF ${GAME_DIR}/data/MUSIC.VPF ${GAME_DIR}/data/MV@2x.VPF
+              ${GAME_DIR}/data/MV@3x.VPF ${GAME_DIR}/data/levels.mv ${GAME_DIR}/data/levels.txt
               ${GAME_DIR}/data/demo.mvr
         DESTINATION ${MARIVOLE_DATA_DIR}/data)
 install(TARGETS vxtool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

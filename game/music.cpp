@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 using namespace vx;
 
@@ -24,6 +25,7 @@ const char* wanted;     // the scene's track, null before the first is asked for
 bool wantedLoops;
 const char* started;    // the track the engine was given, null while none (music off, or refused)
 bool paused;
+bool toldNoPack;         // the missing music pack was reported in the debug log
 bool duckAsked;         // a banner showed since the last MusicFrame
 int duck;               // steps down from the setting, 0 .. kDuckSteps
 
@@ -35,7 +37,19 @@ void Start()
         started = nullptr;
         return;
     }
-    OpenPack(DataPath("data\\MV.VPF").c_str());
+    // The music has a pack of its own, so that the main pack (which every replay names) does
+    // not change with it. Without that pack the game plays on in silence.
+    const std::string pack = DataPath("data\\MUSIC.VPF");
+    if (FileType(pack.c_str()) != 1) {
+        if (!toldNoPack)
+            DebugLog(("music: no " + pack + "; the game plays without music").c_str());
+        toldNoPack = true;
+        if (started)
+            StopMusic(kCrossfadeMs);
+        started = nullptr;
+        return;
+    }
+    OpenPack(pack.c_str());
     bool playing = PlayMusicFromPack(wanted, wantedLoops, kCrossfadeMs);
     ClosePack();
     if (!playing && started)
@@ -139,6 +153,7 @@ void ForgetMusic()
     PauseGameMusic(false);
     scene = MenuMusic;
     wanted = started = nullptr;
+    toldNoPack = false;
     duckAsked = false;
     duck = 0;
 }

@@ -22,7 +22,7 @@ protected:
     }
 
     // Starts the engine with an input script in a fresh working folder. With `withData` the
-    // folder gets the build's data/MV.VPF and data/levels.mv (as links) and the assets are
+    // folder gets the build's data/MV.VPF, data/MUSIC.VPF and data/levels.mv (as links) and the assets are
     // loaded; without it the folder is empty and nothing is loaded.
     void StartGame(const std::string& script, bool withData = true)
     {
@@ -30,7 +30,7 @@ protected:
         ASSERT_TRUE(scratch.MakeAndEnter("marivole_test_"));
         folder = scratch.path;
         if (withData)
-            LinkGameData(folder / "data", {"MV.VPF", "levels.mv"});
+            LinkGameData(folder / "data", {"MV.VPF", "MUSIC.VPF", "levels.mv"});
         ASSERT_NO_FATAL_FAILURE(StartHeadlessEngine(script));
         vx::SeedRnd(20050307);
         SetPlayfield();

@@ -13,7 +13,9 @@ prefix=$scratch/prefix
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for file in games/marivole bin/vxtool \
-            share/games/marivole/data/MV.VPF share/games/marivole/data/MV@2x.VPF share/games/marivole/data/MV@3x.VPF share/games/marivole/data/levels.mv \
+            share/games/marivole/data/MV.VPF share/games/marivole/data/MUSIC.VPF \
+            share/games/marivole/data/MV@2x.VPF share/games/marivole/data/MV@3x.VPF \
+            share/games/marivole/data/levels.mv \
             share/games/marivole/data/levels.txt \
             share/games/marivole/data/demo.mvr \
             share/applications/$id.desktop share/metainfo/$id.metainfo.xml \

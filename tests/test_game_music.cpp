@@ -30,7 +30,7 @@ const Frames& Reference(const char* track)
     Frames& frames = decoded[track];
     if (frames.empty()) {
         vx::PackFile pack;
-        pack.Open(MARIVOLE_GAME_DIR "/data/MV.VPF");
+        pack.Open(MARIVOLE_GAME_DIR "/data/MUSIC.VPF");
         int index = pack.FindEntry(track);
         EXPECT_GE(index, 0) << track;
         if (index < 0)
@@ -315,6 +315,26 @@ TEST_F(GameMusic, MuteAndMusicOff)
     playerSettings.music = true;
     ApplySoundSettings();
     EXPECT_EQ(Misses(Mix(3000), Reference("music\\play2.ogg"), 0), 0u);
+}
+
+// Without data/MUSIC.VPF the game goes on in silence through every scene, and the debug log
+// says so once.
+TEST_F(GameMusic, WithoutTheMusicPackTheGamePlaysSilently)
+{
+    std::filesystem::remove(folder / "data" / "MUSIC.VPF");
+    MusicForMenu();
+    MusicForLevel(0);
+    MusicForLevel(30);
+    MusicAtLevelEnd(false, 40);
+    for (int frame = 0; frame < 3; frame++)
+        ASSERT_TRUE(vx::FrameStep());
+    EXPECT_FALSE(vx::MusicPlaying());
+    for (int16_t s : Mix(4000))
+        ASSERT_EQ(s, 0);
+    const std::string log = ReadText(folder / "debug.log");
+    const size_t said = log.find("MUSIC.VPF; the game plays without music");
+    EXPECT_NE(said, std::string::npos) << log;
+    EXPECT_EQ(said, log.rfind("MUSIC.VPF; the game plays without music")) << log;
 }
 
 // The options screen's music row: the arrows step the level by 10 with off below 0, Enter turns

@@ -1,7 +1,8 @@
 // The game's music: the loudness and true-peak measures read known signals as BS.1770 says,
 // the composer stays in each track's key, a loop's ring-out comes round to its start, every
-// track in the built pack decodes with the engine's decoder at its length, loudness and peak,
-// loops without a click and carries its loop point, and a render is the same every time.
+// track in the built packs (the game's and the page's lighter encode) decodes with the engine's
+// decoder at its length, loudness and peak, loops without a click and carries its loop point,
+// and a render is the same every time.
 #include "engine/data/pack_file.h"
 #include "engine/platform/codecs.h"
 #include "tools/assetgen/music.h"
@@ -60,12 +61,16 @@ struct Track {
     music::Stereo pcm;
 };
 
-// A track of the build's pack, decoded by the engine's decoder.
-Track FromPack(const std::string& name)
+// The game's music pack and the browser page's lighter encode of it.
+const char GamePack[] = MARIVOLE_GAME_DIR "/data/MUSIC.VPF";
+const char PagePack[] = MARIVOLE_GAME_DIR "/../page/MUSIC.VPF";
+
+// A track of one of the build's packs, decoded by the engine's decoder.
+Track FromPack(const char* packPath, const std::string& name)
 {
     Track t;
     vx::PackFile pack;
-    pack.Open(MARIVOLE_GAME_DIR "/data/MV.VPF");
+    pack.Open(packPath);
     int index = pack.FindEntry(("music\\" + name + ".ogg").c_str());
     if (index < 0 || !pack.EntryData(index))
         return t;
@@ -201,32 +206,48 @@ TEST(MusicRender, TheSameTrackRendersAndEncodesTheSameEveryTime)
     }
 }
 
+// Both encodes, the game's and the page's: every track at the same length, loudness and peak,
+// the page's in fewer bits.
 TEST(MusicInThePack, EveryTrackDecodesAtItsLengthLoudnessAndPeak)
 {
-    size_t total = 0;
-    for (const music::Style& style : music::Tracks()) {
-        Track t = FromPack(style.name);
-        ASSERT_FALSE(t.pcm.left.empty()) << style.name << " is missing from the pack or does not decode";
-        EXPECT_EQ(t.decoded.format.rate, 44100u) << style.name;
-        total += t.bytes.size();
-        double seconds = double(t.pcm.left.size()) / kRate;
-        if (style.loop) {
-            EXPECT_GE(seconds, 60.0) << style.name;
-            EXPECT_LE(seconds, 120.0) << style.name;
-            EXPECT_TRUE(Holds(t.bytes, "LOOPSTART=0")) << style.name;
-            EXPECT_TRUE(Holds(t.bytes, "LOOPLENGTH=" + std::to_string(t.pcm.left.size())))
-                << style.name << ": the loop is not the decoded length";
-            ExpectSeamless(t.pcm.left, std::string(style.name) + " left");
-            ExpectSeamless(t.pcm.right, std::string(style.name) + " right");
-        } else {
-            EXPECT_GE(seconds, 2.0) << style.name;
-            EXPECT_LE(seconds, 12.0) << style.name;
-            EXPECT_FALSE(Holds(t.bytes, "LOOPLENGTH=")) << style.name << " is a phrase, not a loop";
-        }
-        EXPECT_NEAR(music::IntegratedLoudness(t.pcm), music::kTargetLufs, 0.5) << style.name;
-        EXPECT_LE(music::TruePeakDb(t.pcm, style.loop), music::kCeilingDbtp) << style.name;
+    struct Case {
+        const char* pack;
+        double bitsPerSecond;   // the most a track may take
+        size_t totalBytes;      // the most all of them may take
+    } cases[] = {
         // About 64 kbit/s: a quiet track takes less, never much more.
-        EXPECT_LE(double(t.bytes.size()) * 8.0 / seconds, 80000.0) << style.name;
+        {GamePack, 80000.0, 3u * 1024 * 1024},
+        {PagePack, 56000.0, 1700u * 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pack);
+        size_t total = 0;
+        for (const music::Style& style : music::Tracks()) {
+            Track t = FromPack(c.pack, style.name);
+            ASSERT_FALSE(t.pcm.left.empty()) << style.name << " is missing from the pack or does not decode";
+            EXPECT_EQ(t.decoded.format.rate, 44100u) << style.name;
+            total += t.bytes.size();
+            double seconds = double(t.pcm.left.size()) / kRate;
+            if (style.loop) {
+                EXPECT_GE(seconds, 60.0) << style.name;
+                EXPECT_LE(seconds, 120.0) << style.name;
+                EXPECT_TRUE(Holds(t.bytes, "LOOPSTART=0")) << style.name;
+                EXPECT_TRUE(Holds(t.bytes, "LOOPLENGTH=" + std::to_string(t.pcm.left.size())))
+                    << style.name << ": the loop is not the decoded length";
+                ExpectSeamless(t.pcm.left, std::string(style.name) + " left");
+                ExpectSeamless(t.pcm.right, std::string(style.name) + " right");
+            } else {
+                EXPECT_GE(seconds, 2.0) << style.name;
+                EXPECT_LE(seconds, 12.0) << style.name;
+                EXPECT_FALSE(Holds(t.bytes, "LOOPLENGTH=")) << style.name << " is a phrase, not a loop";
+            }
+            EXPECT_NEAR(music::IntegratedLoudness(t.pcm), music::kTargetLufs, 0.5) << style.name;
+            EXPECT_LE(music::TruePeakDb(t.pcm, style.loop), music::kCeilingDbtp) << style.name;
+            EXPECT_LE(double(t.bytes.size()) * 8.0 / seconds, c.bitsPerSecond) << style.name;
+            if (c.pack == PagePack)
+                EXPECT_EQ(t.pcm.left.size(), FromPack(GamePack, style.name).pcm.left.size())
+                    << style.name << ": the page's encode is not the game's length";
+        }
+        EXPECT_LT(total, c.totalBytes);
     }
-    EXPECT_LT(total, 3u * 1024 * 1024) << "the music should stay under 3 MB";
 }

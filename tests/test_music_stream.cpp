@@ -198,9 +198,9 @@ TEST_F(MusicStream, PauseLevelAndStop)
 // The game's own loop, from its pack entry: its end runs on into its start with nothing between.
 TEST_F(MusicStream, ThePacksMenuThemeLoopsWithoutASeam)
 {
-    vx::OpenPack(MARIVOLE_GAME_DIR "/data/MV.VPF");
+    vx::OpenPack(MARIVOLE_GAME_DIR "/data/MUSIC.VPF");
     vx::PackFile pack;
-    pack.Open(MARIVOLE_GAME_DIR "/data/MV.VPF");
+    pack.Open(MARIVOLE_GAME_DIR "/data/MUSIC.VPF");
     int index = pack.FindEntry("music\\menu.ogg");
     ASSERT_GE(index, 0);
     const Bytes ogg(pack.EntryData(index), pack.EntryData(index) + pack.EntrySize(index));

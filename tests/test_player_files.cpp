@@ -84,7 +84,7 @@ protected:
         ASSERT_TRUE(scratchFolder.Make("marivole_player_"));
         scratch = scratchFolder.path;
         game = scratch / "game";
-        LinkGameData(game / "data", {"MV.VPF", "levels.mv", "demo.mvr"});
+        LinkGameData(game / "data", {"MV.VPF", "MUSIC.VPF", "levels.mv", "demo.mvr"});
     }
 
     // "@" in an environment entry stands for the scratch folder. The game starts in game/, with

@@ -50,9 +50,9 @@ if [ ! -f "$CACHE/prefix/lib/libfreetype.a" ] || [ ! -f "$CACHE/prefix/lib/libmd
 fi
 web/build_deps.sh "$CACHE"
 
-# The data as the native build makes them.
+# The data as the native build makes them (the music in a pack of its own).
 DATA=build/game/data
-if [ ! -f $DATA/MV.VPF ] || [ ! -f $DATA/levels.mv ] || [ ! -f $DATA/levels.txt ] || [ ! -f $DATA/demo.mvr ] ||
+if [ ! -f $DATA/MV.VPF ] || [ ! -f build/page/MUSIC.VPF ] || [ ! -f $DATA/levels.mv ] || [ ! -f $DATA/levels.txt ] || [ ! -f $DATA/demo.mvr ] ||
    [ ! -f build/game/icon/icon-32.png ]; then
     echo "web: making the game's data with the native build"
     [ -f build/CMakeCache.txt ] || cmake -S . -B build
@@ -62,6 +62,8 @@ fi
 STAGE=$OUT/cmake/stage
 mkdir -p "$STAGE/data" "$STAGE/fonts"
 cp -p $DATA/MV.VPF $DATA/levels.mv $DATA/levels.txt $DATA/demo.mvr "$STAGE/data/"
+# The music as the native build encodes it for the page: lighter, to keep the page small.
+cp -p build/page/MUSIC.VPF "$STAGE/data/"
 for font in "${FONTS[@]}"; do
     cp -p "$FONT_DIR/$font.ttf" "$STAGE/fonts/"
 done

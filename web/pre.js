@@ -167,6 +167,12 @@ Module['preRun'].push(function() {
     FS.readdir('/bundle/data').forEach(function(name) {
       if (name == '.' || name == '..')
         return;
+      // The page's data arrive LZ4-compressed and are unpacked here once into plain files: the
+      // nodes LZ4 leaves behind do not act as files everywhere the game needs them to.
+      var bundled = '/bundle/data/' + name;
+      var bytes = FS.readFile(bundled);
+      FS.unlink(bundled);
+      FS.writeFile(bundled, bytes);
       var link = '/game/data/' + name;
       if (FS.analyzePath(link).exists || FS.analyzePath(link, true).exists)
         FS.unlink(link);

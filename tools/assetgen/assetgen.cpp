@@ -1,7 +1,9 @@
 // assetgen: draws every picture and makes every sound of Marivole from our own code.
 //
 //   assetgen OUTDIR                         pictures in OUTDIR, sounds in OUTDIR/Sound, music
-//                                           in OUTDIR/music, the program icon in OUTDIR/icon
+//                                           in OUTDIR/music (its lighter copy for the browser
+//                                           page in OUTDIR/page/music), the program icon in
+//                                           OUTDIR/icon
 //   assetgen --contact-sheet SHEET.png      every picture and frame on one labelled page
 //   assetgen --contact-sheet OUTDIR SHEET.png   both
 //   assetgen --scale N OUTDIR               the pictures drawn again at N times their size (2 or
@@ -35,7 +37,7 @@ static bool MakeAll(const std::string& outDir)
     bool ok = MakeImages(outDir);
     ok = MakeIcons(outDir + "/icon") && ok;
     ok = MakeSounds(outDir + "/Sound") && ok;
-    ok = music::MakeMusic(outDir + "/music") && ok;
+    ok = music::MakeMusic(outDir + "/music", outDir + "/page/music") && ok;
     return ok;
 }
 

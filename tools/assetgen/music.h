@@ -133,17 +133,22 @@ void SetTrackLoudness(Stereo& s, double targetLufs, double ceilingDb, bool loop)
 
 // --- Encoding (music_ogg.cpp) ---
 
-// Ogg Vorbis at about 64 kbit/s of 44.1 kHz stereo, with LOOPSTART = 0 and LOOPLENGTH = the
-// sample count when loop is set. The same bytes for the same samples.
-bool EncodeOgg(const Stereo& s, bool loop, std::vector<uint8_t>* out);
+// The encoder's variable-rate quality: the game's (about 64 kbit/s of 44.1 kHz stereo) and the
+// browser page's lighter copy, which has to keep the page small (about 45 kbit/s).
+constexpr float kGameQuality = 0.0f;
+constexpr float kPageQuality = -0.1f;
+
+// Ogg Vorbis at the quality given, with LOOPSTART = 0 and LOOPLENGTH = the sample count when loop
+// is set. The same bytes for the same samples.
+bool EncodeOgg(const Stereo& s, bool loop, std::vector<uint8_t>* out, float quality = kGameQuality);
 
 // The target loudness of every track and the ceiling of its true peak.
 constexpr double kTargetLufs = -23.0;
 constexpr double kCeilingDbtp = -1.0;
 
-// Renders and writes every track into musicDir (made if missing) as NAME.ogg. False when a
-// file cannot be written.
-bool MakeMusic(const std::string& musicDir);
+// Renders and writes every track into musicDir (made if missing) as NAME.ogg, and the same
+// render at the page's quality into pageDir. False when a file cannot be written.
+bool MakeMusic(const std::string& musicDir, const std::string& pageDir);
 // One track's samples as MakeMusic encodes them.
 Stereo RenderTrack(const Style& style);
 

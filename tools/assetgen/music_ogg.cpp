@@ -26,13 +26,13 @@ void AppendPage(const ogg_page& page, std::vector<uint8_t>* out)
 
 }  // namespace
 
-bool EncodeOgg(const Stereo& s, bool loop, std::vector<uint8_t>* out)
+bool EncodeOgg(const Stereo& s, bool loop, std::vector<uint8_t>* out, float quality)
 {
     out->clear();
     const size_t n = std::min(s.left.size(), s.right.size());
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, 2, synth::kRate, 0.0f) != 0) {
+    if (vorbis_encode_init_vbr(&info, 2, synth::kRate, quality) != 0) {
         vorbis_info_clear(&info);
         return false;
     }

@@ -100,21 +100,37 @@ Stereo RenderTrack(const Style& style)
     return s;
 }
 
-bool MakeMusic(const std::string& musicDir)
+static bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    bool written = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (f)
+        written = std::fclose(f) == 0 && written;
+    if (!written)
+        std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
+    return written;
+}
+
+bool MakeMusic(const std::string& musicDir, const std::string& pageDir)
 {
     std::error_code error;
-    std::filesystem::create_directories(musicDir, error);
-    if (!std::filesystem::is_directory(musicDir, error))
-        return false;
+    for (const std::string& dir : {musicDir, pageDir}) {
+        std::filesystem::create_directories(dir, error);
+        if (!std::filesystem::is_directory(dir, error))
+            return false;
+    }
     // The tracks are independent, so two are rendered and encoded at a time; each one's
     // bytes depend on nothing but its own style.
     const std::vector<Style>& tracks = Tracks();
-    std::vector<std::vector<uint8_t>> encoded(tracks.size());
+    std::vector<std::vector<uint8_t>> encoded(tracks.size()), light(tracks.size());
     std::vector<char> good(tracks.size(), 0);
     std::atomic<size_t> next{0};
     auto work = [&]() {
-        for (size_t i = next++; i < tracks.size(); i = next++)
-            good[i] = EncodeOgg(RenderTrack(tracks[i]), tracks[i].loop, &encoded[i]);
+        for (size_t i = next++; i < tracks.size(); i = next++) {
+            const Stereo s = RenderTrack(tracks[i]);
+            good[i] = EncodeOgg(s, tracks[i].loop, &encoded[i], kGameQuality) &&
+                      EncodeOgg(s, tracks[i].loop, &light[i], kPageQuality);
+        }
     };
     std::thread helper(work);
     work();
@@ -122,19 +138,14 @@ bool MakeMusic(const std::string& musicDir)
 
     bool ok = true;
     for (size_t i = 0; i < tracks.size(); ++i) {
-        std::string path = musicDir + "/" + tracks[i].name + ".ogg";
+        const std::string name = std::string("/") + tracks[i].name + ".ogg";
         if (!good[i]) {
-            std::fprintf(stderr, "assetgen: cannot encode %s\n", path.c_str());
+            std::fprintf(stderr, "assetgen: cannot encode %s\n", (musicDir + name).c_str());
             ok = false;
             continue;
         }
-        FILE* f = std::fopen(path.c_str(), "wb");
-        bool written = f && std::fwrite(encoded[i].data(), 1, encoded[i].size(), f) == encoded[i].size();
-        if (f)
-            written = std::fclose(f) == 0 && written;
-        if (!written)
-            std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
-        ok = written && ok;
+        ok = WriteFile(musicDir + name, encoded[i]) && ok;
+        ok = WriteFile(pageDir + name, light[i]) && ok;
     }
     return ok;
 }
