@@ -244,9 +244,10 @@ TEST(MusicInThePack, EveryTrackDecodesAtItsLengthLoudnessAndPeak)
             EXPECT_NEAR(music::IntegratedLoudness(t.pcm), music::kTargetLufs, 0.5) << style.name;
             EXPECT_LE(music::TruePeakDb(t.pcm, style.loop), music::kCeilingDbtp) << style.name;
             EXPECT_LE(double(t.bytes.size()) * 8.0 / seconds, c.bitsPerSecond) << style.name;
-            if (c.pack == PagePack)
+            if (c.pack == PagePack) {
                 EXPECT_EQ(t.pcm.left.size(), FromPack(GamePack, style.name).pcm.left.size())
                     << style.name << ": the page's encode is not the game's length";
+            }
         }
         EXPECT_LT(total, c.totalBytes);
     }
