@@ -68,6 +68,8 @@ protected:
         std::string error;
         ASSERT_TRUE(plat::StartHeadless("100000 end\n", &error)) << error;
         ASSERT_TRUE(plat::OpenAudioDevice());
+        // Full level, whatever an earlier test in this process left (the game sets its own).
+        plat::SetMusicVolume(1.0f);
     }
     void TearDown() override
     {
